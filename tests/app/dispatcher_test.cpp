@@ -1,0 +1,196 @@
+#include "app/dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "recording_window.h"
+
+namespace kps::app {
+namespace {
+
+// Bodies that echo what they read. g++ 12's std::expected has no and_then/transform, so each
+// argument is checked by hand as the command table's rows do.
+CommandResult echo_config(const CommandArgs& a) {
+    auto config = a.value("config");
+    if (!config) return std::unexpected(config.error());
+    return Json{{"config", *config}};
+}
+CommandResult set_mode(const CommandArgs& a) {
+    auto enable = a.boolean("enable");
+    if (!enable) return std::unexpected(enable.error());
+    return Json(*enable);
+}
+CommandResult launch(const CommandArgs& a) {
+    auto jenis = a.text("jenis");
+    if (!jenis) return std::unexpected(jenis.error());
+    auto kartu = a.text("noKartu");
+    if (!kartu) return std::unexpected(kartu.error());
+    return Json::array({*jenis, *kartu});
+}
+CommandResult fingerprint(const CommandArgs& a) {
+    auto kartu = a.text("noKartu");
+    if (!kartu) return std::unexpected(kartu.error());
+    auto keterangan = a.optional_text("keterangan");
+    if (!keterangan) return std::unexpected(keterangan.error());
+    return *keterangan ? Json(**keterangan) : Json("<none>");
+}
+CommandResult fails(const CommandArgs&) {
+    return std::unexpected("Gagal karena alasan");
+}
+CommandResult fast(const CommandArgs& a) {
+    auto tag = a.text("tag");
+    if (!tag) return std::unexpected(tag.error());
+    return Json(*tag);
+}
+CommandResult slow(const CommandArgs& a) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return fast(a);
+}
+CommandResult window_label(const CommandArgs& a) {
+    a.window()->set_focus();
+    return Json(a.window()->label());
+}
+
+const std::vector<CommandSpec> kFakeCommands = {
+    {"get_app_config", Mode::Sync, echo_config},  // 14
+    {"set_kiosk_mode_cmd", Mode::Sync, set_mode},
+    {"launch_biometric_cmd", Mode::Sync, launch},
+    {"pengajuan_fingerprint_cmd", Mode::Async, fingerprint},
+    {"reset_factory_settings_cmd", Mode::Sync, fails},
+    {"search_booking_mobilejkn", Mode::Async, slow},
+    {"get_poliklinik_list_cmd", Mode::Async, fast},
+    {"focus_kiosk_window_cmd", Mode::Sync, window_label},
+    {"pengajuan_approval_fingerprint_cmd", Mode::Async, fast},  // 34
+};
+const CommandTable kFakeTable{kFakeCommands};
+
+// Dispatches one call and waits for its answer.
+struct Outcome {
+    bool dispatched = false;
+    std::optional<CommandResult> result;
+};
+
+Outcome call(std::string name, std::variant<Json, std::string> args) {
+    std::mutex m;
+    std::condition_variable cv;
+    Outcome out;
+    CommandCall c;
+    c.name = std::move(name);
+    c.args = std::move(args);
+    c.window = std::make_shared<tools::RecordingWindow>();
+    c.reply = [&](CommandResult r) {
+        std::lock_guard lock(m);
+        out.result = std::move(r);
+        cv.notify_all();
+    };
+    out.dispatched = dispatch_command(kFakeTable, std::move(c));
+    if (out.dispatched) {
+        std::unique_lock lock(m);
+        cv.wait_for(lock, std::chrono::seconds(5), [&] { return out.result.has_value(); });
+    }
+    return out;
+}
+
+TEST(Dispatcher, NamesThatAreNoCommandAreNotDispatched) {
+    for (const std::string& name : std::vector<std::string>{
+             "GET_APP_CONFIG", " get_app_config", "get_app_config ", "get_app_confi", "",
+             std::string(28, 'a'), std::string(30, 'a'), std::string(31, 'a'), std::string(32, 'a'),
+             std::string(33, 'a'), std::string(35, 'a'), "get_app_config\n"}) {
+        EXPECT_FALSE(call(name, Json::object()).dispatched) << "name: '" << name << "'";
+    }
+    EXPECT_EQ(command_not_found_text("GET_APP_CONFIG"), "Command GET_APP_CONFIG not found");
+}
+
+TEST(Dispatcher, ArgumentReadingTable) {
+    struct Case {
+        std::string name;
+        std::variant<Json, std::string> args;
+        CommandResult expected;
+    };
+    const std::vector<Case> cases = {
+        {"set_kiosk_mode_cmd", Json{{"enable", true}}, Json(true)},
+        {"set_kiosk_mode_cmd", Json{{"enable", "true"}},
+         std::unexpected("invalid args `enable` for command `set_kiosk_mode_cmd`: invalid type: "
+                         "string \"true\", expected a boolean")},
+        {"set_kiosk_mode_cmd", Json::object(),
+         std::unexpected("invalid args `enable` for command `set_kiosk_mode_cmd`: command "
+                         "set_kiosk_mode_cmd missing required key enable")},
+        {"launch_biometric_cmd", Json::object(),
+         std::unexpected("invalid args `jenis` for command `launch_biometric_cmd`: command "
+                         "launch_biometric_cmd missing required key jenis")},
+        {"launch_biometric_cmd", Json{{"jenis", 5}, {"noKartu", "1"}},
+         std::unexpected("invalid args `jenis` for command `launch_biometric_cmd`: invalid "
+                         "type: integer `5`, expected a string")},
+        {"launch_biometric_cmd", Json{{"noKartu", "1"}, {"jenis", "frista"}, {"extra", 1}},
+         Json::array({"frista", "1"})},
+        {"pengajuan_fingerprint_cmd", Json{{"noKartu", "1"}}, Json("<none>")},
+        {"pengajuan_fingerprint_cmd", Json{{"noKartu", "1"}, {"keterangan", nullptr}},
+         Json("<none>")},
+        {"pengajuan_fingerprint_cmd", Json{{"noKartu", "1"}, {"keterangan", "x"}}, Json("x")},
+        {"pengajuan_fingerprint_cmd", Json{{"noKartu", "1"}, {"keterangan", 7}},
+         std::unexpected("invalid args `keterangan` for command `pengajuan_fingerprint_cmd`: "
+                         "invalid type: integer `7`, expected a string")},
+        {"get_app_config", Json{{"config", nullptr}}, Json{{"config", nullptr}}},
+        {"launch_biometric_cmd", std::string("raw bytes"),
+         std::unexpected("invalid args `jenis` for command `launch_biometric_cmd`: command "
+                         "launch_biometric_cmd expected a value for key jenis but the IPC call "
+                         "used a bytes payload")},
+        {"reset_factory_settings_cmd", Json::object(), std::unexpected("Gagal karena alasan")},
+        {"focus_kiosk_window_cmd", Json::object(), Json("main")},
+    };
+    for (const auto& c : cases) {
+        const Outcome out = call(c.name, c.args);
+        ASSERT_TRUE(out.dispatched) << c.name;
+        ASSERT_TRUE(out.result.has_value()) << c.name << " was never answered";
+        EXPECT_EQ(*out.result, c.expected) << c.name;
+    }
+}
+
+TEST(Dispatcher, SyncCommandAnswersBeforeReturning) {
+    bool answered = false;
+    CommandCall c;
+    c.name = "set_kiosk_mode_cmd";
+    c.args = Json{{"enable", false}};
+    c.reply = [&](CommandResult) { answered = true; };
+    ASSERT_TRUE(dispatch_command(kFakeTable, std::move(c)));
+    EXPECT_TRUE(answered);
+}
+
+TEST(Dispatcher, AsyncCallsAreAnsweredInFinishOrder) {
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<std::string> order;
+    auto make = [&](std::string name, std::string tag) {
+        CommandCall c;
+        c.name = std::move(name);
+        c.args = Json{{"tag", tag}};
+        c.reply = [&](CommandResult r) {
+            std::lock_guard lock(m);
+            order.push_back(r.value().get<std::string>());
+            cv.notify_all();
+        };
+        return c;
+    };
+    ASSERT_TRUE(dispatch_command(kFakeTable, make("search_booking_mobilejkn", "slow")));
+    ASSERT_TRUE(dispatch_command(kFakeTable, make("get_poliklinik_list_cmd", "fast")));
+    std::unique_lock lock(m);
+    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return order.size() == 2; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"fast", "slow"}));
+}
+
+TEST(Dispatcher, AsyncCommandRejectsMissingArgumentInItsTask) {
+    const Outcome out = call("pengajuan_approval_fingerprint_cmd", Json::object());
+    ASSERT_TRUE(out.dispatched);
+    EXPECT_EQ(*out.result, CommandResult(std::unexpected(
+                               "invalid args `tag` for command `pengajuan_approval_fingerprint_"
+                               "cmd`: command pengajuan_approval_fingerprint_cmd missing "
+                               "required key tag")));
+}
+
+}  // namespace
+}  // namespace kps::app

@@ -1,0 +1,78 @@
+// kps-invoke <command> [<json-args>]: runs the kiosk's real dispatcher without a window and
+// prints exactly one line on standard output, {"ok":<reply>} (exit 0) or {"error":<text>}
+// (exit 1). Log lines, window operations and page events go to standard error.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <memory>
+#include <string>
+
+#include "app/dispatcher.h"
+#include "common/detached.h"
+#include "common/json.h"
+#include "common/log.h"
+#include "recording_window.h"
+
+namespace {
+
+using kps::common::Json;
+
+class StderrEvents : public kps::platform::AppEvents {
+  public:
+    void emit(const std::string& event, const Json& payload) override {
+        kps::common::log_err("[kps-invoke] event {} {}", event, kps::common::dump_compact(payload));
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: kps-invoke <command> [<json-args>]\n");
+        return 2;
+    }
+    // The answer line owns standard output; everything the kiosk logs goes to standard error.
+    const int answer_fd = dup(STDOUT_FILENO);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+
+    kps::app::CommandCall call;
+    call.name = argv[1];
+    if (argc == 3) {
+        auto parsed = kps::common::parse_json(argv[2]);
+        if (parsed && parsed->is_object()) {
+            call.args = std::move(*parsed);
+        } else {
+            call.args = std::string(argv[2]);
+        }
+    }
+    call.window = std::make_shared<kps::tools::RecordingWindow>(
+        [](const std::string& op) { kps::common::log_err("[kps-invoke] window {}", op); });
+    call.app = std::make_shared<StderrEvents>();
+
+    std::promise<kps::app::CommandResult> answered;
+    auto answer = answered.get_future();
+    call.reply = [&answered](kps::app::CommandResult result) {
+        answered.set_value(std::move(result));
+    };
+    const std::string name = call.name;
+    kps::app::CommandResult result;
+    if (kps::app::dispatch_command(std::move(call))) {
+        result = answer.get();
+    } else {
+        result = std::unexpected(kps::app::command_not_found_text(name));
+    }
+    // Let detached work started by the command (a PDF, a print job) finish before exiting.
+    kps::common::wait_for_detached(std::chrono::seconds(30));
+
+    Json line = Json::object();
+    if (result) {
+        line["ok"] = std::move(*result);
+    } else {
+        line["error"] = result.error();
+    }
+    const std::string text = kps::common::dump_compact(line) + "\n";
+    (void)!write(answer_fd, text.data(), text.size());
+    return result ? 0 : 1;
+}
