@@ -42,7 +42,8 @@ std::string run_cipher(std::string_view in, bool encrypt) {
     std::string out(in.size() + 16, '\0');
     int written = 0;
     EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &written,
-                     reinterpret_cast<const unsigned char*>(in.data()), static_cast<int>(in.size()));
+                     reinterpret_cast<const unsigned char*>(in.data()),
+                     static_cast<int>(in.size()));
     int tail = 0;
     EVP_CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + written, &tail);
     out.resize(static_cast<size_t>(written + tail));
@@ -80,7 +81,8 @@ std::expected<std::string, std::string> decode_base64_strict(std::string_view te
     std::uint32_t acc = 0;
     int bits = 0;
     for (size_t i = 0; i < symbols; ++i) {
-        acc = (acc << 6) | static_cast<std::uint32_t>(base64_value(static_cast<unsigned char>(text[i])));
+        acc = (acc << 6) |
+              static_cast<std::uint32_t>(base64_value(static_cast<unsigned char>(text[i])));
         bits += 6;
         if (bits >= 8) {
             bits -= 8;

@@ -1,7 +1,7 @@
 // The text form of config.enc.
-#include <gtest/gtest.h>
-
 #include "config/config_crypto.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -15,7 +15,8 @@ TEST(ConfigCrypto, LengthsFollowThePadding) {
     EXPECT_EQ(decrypt_config_text(empty).value(), "");
     EXPECT_EQ(encrypt_config_text(std::string(16, 'a')).size(), 44u);
     EXPECT_EQ(encrypt_config_text(std::string(15, 'a')).size(), 24u);
-    EXPECT_EQ(encrypt_config_text("{\"a\": \"\xC3\xA9\"}"), encrypt_config_text("{\"a\": \"\xC3\xA9\"}"));
+    EXPECT_EQ(encrypt_config_text("{\"a\": \"\xC3\xA9\"}"),
+              encrypt_config_text("{\"a\": \"\xC3\xA9\"}"));
     EXPECT_EQ(encrypt_config_text("x").find('\n'), std::string::npos);
 }
 
@@ -42,7 +43,8 @@ TEST(ConfigCrypto, Failures) {
         {"line break inside", stored.substr(0, 8) + "\n" + stored.substr(8),
          "Base64 decode error: Invalid symbol 10, offset 8."},
         {"padding missing", "QUI", "Base64 decode error: Invalid input length."},
-        {"symbol outside the alphabet", "QU-=", "Base64 decode error: Invalid symbol 45, offset 2."},
+        {"symbol outside the alphabet",
+         "QU-=", "Base64 decode error: Invalid symbol 45, offset 2."},
         {"padding too long", "Q===", "Base64 decode error: Invalid symbol 61, offset 1."},
         {"well formed but two bytes", "QUI=", ""},
         {"stray bits", "QR==", "Base64 decode error: Invalid last symbol 82, offset 1."},
