@@ -40,7 +40,7 @@ std::vector<int> code128b_values(std::string_view text) {
     std::vector<int> values;
     values.reserve(text.size() + 3);
     values.push_back(start_b);
-    int sum = start_b;
+    int sum = start_b % 103;
     int position = 1;
     for (const char c : text) {
         const int byte = static_cast<unsigned char>(c);

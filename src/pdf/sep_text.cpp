@@ -28,47 +28,11 @@ bool starts_with_ascii_nocase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
-// The character at position `index` (counted in scalar values), or 0 when the text is shorter.
-char32_t char_at(std::string_view text, std::size_t index) {
-    std::size_t at = 0;
-    for (std::size_t n = 0; at < text.size(); ++n) {
-        const Utf8Char c = decode_utf8_at(text, at);
-        if (n == index) return c.value;
-        at += c.size;
-    }
-    return 0;
-}
-
 float width_factor(char32_t c) {
-    switch (c) {
-        case ' ':
-        case '!':
-        case '\'':
-        case ',':
-        case '.':
-        case ':':
-        case ';':
-        case 'i':
-        case 'j':
-        case 'l':
-            return 0.28f;
-        case '(':
-        case ')':
-        case '-':
-        case '[':
-        case ']':
-        case 'f':
-        case 'r':
-        case 't':
-            return 0.35f;
-        case 'M':
-        case 'W':
-        case 'm':
-        case 'w':
-            return 0.85f;
-        default:
-            break;
-    }
+    const auto among = [c](std::u32string_view set) { return set.find(c) != set.npos; };
+    if (among(U" !',.:;ijl")) return 0.28f;
+    if (among(U"()-[]frt")) return 0.35f;
+    if (among(U"MWmw")) return 0.85f;
     if (c >= 'A' && c <= 'Z') return 0.65f;
     if (c >= '0' && c <= '9') return 0.55f;
     return 0.52f;
@@ -94,7 +58,7 @@ std::string_view trim_white_space(std::string_view text) {
 
 std::string format_tanggal_sep(std::string_view date) {
     const std::string_view text = trim_white_space(date);
-    if (text.size() >= 10 && char_at(text, 4) == '-' && char_at(text, 7) == '-') {
+    if (text.size() >= 10 && utf8_char_at(text, 4) == '-' && utf8_char_at(text, 7) == '-') {
         std::vector<std::string_view> pieces;
         std::string_view head = text.substr(0, 10);
         for (std::size_t dash; (dash = head.find('-')) != std::string_view::npos;) {

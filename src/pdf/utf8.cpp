@@ -30,4 +30,14 @@ Utf8Char decode_utf8_at(std::string_view text, std::size_t at) {
     return {value, size, true};
 }
 
+char32_t utf8_char_at(std::string_view text, std::size_t index) {
+    std::size_t at = 0;
+    for (std::size_t n = 0; at < text.size(); ++n) {
+        const Utf8Char c = decode_utf8_at(text, at);
+        if (n == index) return c.value;
+        at += c.size;
+    }
+    return 0;
+}
+
 }  // namespace kps::pdf

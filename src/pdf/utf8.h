@@ -16,4 +16,7 @@ struct Utf8Char {
 // Decodes the value starting at `text[at]` (`at` < text.size()).
 Utf8Char decode_utf8_at(std::string_view text, std::size_t at);
 
+// The value at position `index`, counted in values from 0, or 0 when the text is shorter.
+char32_t utf8_char_at(std::string_view text, std::size_t index);
+
 }  // namespace kps::pdf
