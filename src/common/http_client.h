@@ -37,6 +37,9 @@ struct HttpResponse {
     std::optional<std::string> header(std::string_view name) const;
     // The announced Content-Length, when there is a valid one.
     std::optional<std::uint64_t> content_length() const;
+    // The body as UTF-8 text, decoded by the charset that Content-Type names (UTF-8 when it
+    // names none or one not known here); malformed sequences become U+FFFD.
+    std::string text() const;
 };
 
 struct HttpError {
