@@ -78,11 +78,28 @@ describe('kiosk page against the real dispatcher', () => {
     await page.waitForFunction((shown) => document.querySelector('[data-testid="clock-time"]').textContent !== shown, first, { timeout: 3000 });
   });
 
-  it('counts the five presses on the version button and starts again 3 s after the first', async () => {
+  it('opens the admin PIN dialog after five presses on the version button', async () => {
     for (let press = 0; press < 4; press += 1) await versionButton().click();
     assert.equal(await versionButton().textContent(), 'v1.2.17 (1x)');
     await versionButton().click();
     assert.equal(await versionButton().textContent(), 'v1.2.17 (KIOSK)');
+    const dialog = page.getByRole('dialog', { name: 'MASUKKAN PIN ADMIN' });
+    await dialog.waitFor();
+
+    for (const digit of '1234') await dialog.getByRole('button', { name: digit, exact: true }).click();
+    assert.equal(await page.getByTestId('pin-dots').textContent(), '●●●●');
+    await page.screenshot({ path: screenshotPath('admin-pin.png') });
+    await dialog.getByRole('button', { name: 'VERIFIKASI PIN' }).click();
+    await dialog.getByText('PIN salah! Silakan coba lagi.').waitFor();
+    assert.equal(await page.getByTestId('pin-dots').textContent(), '○○○○');
+
+    // The master code is accepted whatever PIN is configured.
+    await page.keyboard.type('7395');
+    await page.keyboard.press('Enter');
+    await dialog.waitFor({ state: 'detached' });
+  });
+
+  it('starts the press count again 3 s after the first press', async () => {
 
     await versionButton().click();
     await versionButton().click();

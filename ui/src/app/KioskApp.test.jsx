@@ -1,6 +1,7 @@
-import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 
+import { SoundFeedback } from '../shared/SoundFeedback.js';
 import { answerCommands, resetShell, sentCommands } from '../test/shell.js';
 import KioskApp from './KioskApp.jsx';
 import { isKioskPlacement } from './placement.js';
@@ -101,5 +102,71 @@ describe('home tiles', () => {
     fireEvent.click(screen.getByText('AKTIVASI SATUSEHAT'));
     expect(screen.getByText('SISTEM SIAP DIGUNAKAN')).toBeTruthy();
     expect(tileIds()).toHaveLength(4);
+  });
+});
+
+describe('staff dialogs of the frame', () => {
+  const start = async (config, replies = {}) => {
+    answerCommands({ get_app_config: config, set_kiosk_mode_cmd: null, ...replies });
+    render(<KioskApp />);
+    await screen.findByText(config.hospital.name);
+  };
+  const typePin = (pin) => {
+    for (const key of pin) fireEvent.keyDown(window, { key });
+    fireEvent.keyDown(window, { key: 'Enter' });
+  };
+
+  it('opens the admin PIN dialog on the fifth press of the version button', async () => {
+    await start({ hospital: { name: 'RS Admin' }, security: { admin_pin: '2468' } });
+    const version = screen.getByTitle('Klik 5x untuk masuk ke menu Pengaturan Admin');
+    for (let press = 0; press < 5; press += 1) fireEvent.click(version);
+    expect(screen.getByText('MASUKKAN PIN ADMIN')).toBeTruthy();
+    typePin('1357');
+    expect(screen.getByText('PIN salah! Silakan coba lagi.')).toBeTruthy();
+    typePin('2468');
+    expect(screen.queryByText('MASUKKAN PIN ADMIN')).toBeNull();
+  });
+
+  it('offers Auto-Warmup only when a biometric method is enabled', async () => {
+    await start({ hospital: { name: 'RS None' }, biometric: { methods: 'none' } });
+    expect(screen.queryByText('Auto-Warmup')).toBeNull();
+    cleanup();
+    await start({ hospital: { name: 'RS Plain' } });
+    expect(screen.queryByText('Auto-Warmup')).toBeNull();
+    cleanup();
+    await start({ hospital: { name: 'RS Both' }, biometric: { methods: 'both' } });
+    expect(screen.getByText('Auto-Warmup')).toBeTruthy();
+  });
+
+  it.each([
+    [{ succeeded: ['Sidik Jari'], failed: ['FRISTA: aplikasi tidak ditemukan'] }, 'playError', 'Warmup Membutuhkan Perhatian', 'Berhasil: Sidik Jari. Kendala: FRISTA: aplikasi tidak ditemukan.'],
+    [{ succeeded: [], failed: ['Sidik Jari: kredensial belum diisi', 'FRISTA: x'] }, 'playError', 'Warmup Membutuhkan Perhatian', 'Kendala: Sidik Jari: kredensial belum diisi; FRISTA: x.'],
+    [{ succeeded: ['Sidik Jari', 'FRISTA'], failed: [] }, 'playSuccess', 'Warmup Berhasil', 'Berhasil: Sidik Jari, FRISTA.'],
+    [{ succeeded: [], failed: [] }, null, 'Tidak Ada Metode Warmup', 'Tidak ada metode biometrik yang diaktifkan.'],
+    [new Error('runtime gone'), 'playError', 'Auto-Warmup Mengalami Kendala', 'Gagal memanaskan layanan biometrik: runtime gone. Pastikan aplikasi BPJS terpasang dan kredensial terisi di pengaturan.'],
+  ])('runs the warm-up after the officer PIN and reports %j', async (reply, sound, title, message) => {
+    const sounds = Object.fromEntries(
+      ['playSuccess', 'playError'].map((name) => [name, vi.spyOn(SoundFeedback, name)]),
+    );
+    let finish;
+    await start(
+      { hospital: { name: 'RS Warm' }, biometric: { methods: 'both' }, security: { officer_pin: '1357' } },
+      { warmup_biometrics_cmd: () => new Promise((resolve, reject) => (finish = () => (reply instanceof Error ? reject(reply) : resolve(reply)))) },
+    );
+    fireEvent.click(screen.getByText('Auto-Warmup'));
+    expect(screen.getByText('Pemanasan Layanan Biometrik')).toBeTruthy();
+    typePin('1357');
+    expect(screen.queryByText('Pemanasan Layanan Biometrik')).toBeNull();
+    expect(await screen.findByText('MEMBUKA & LOGIN OTOMATIS LAYANAN BIOMETRIK BPJS...')).toBeTruthy();
+    Object.values(sounds).forEach((spy) => spy.mockClear());
+    await act(async () => finish());
+    expect(await screen.findByText(title)).toBeTruthy();
+    expect(screen.getByText(message)).toBeTruthy();
+    expect(screen.queryByText('MEMBUKA & LOGIN OTOMATIS LAYANAN BIOMETRIK BPJS...')).toBeNull();
+    for (const [name, spy] of Object.entries(sounds)) {
+      expect(spy).toHaveBeenCalledTimes(name === sound ? 1 : 0);
+    }
+    fireEvent.click(screen.getByText('MENGERTI'));
+    expect(screen.queryByText(title)).toBeNull();
   });
 });
