@@ -3,9 +3,13 @@
 // A command joins this table together with its body.
 #include "app/command_table.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/command_reply.h"
+#include "bpjs/fingerprint_dispensation.h"
+#include "bpjs/referral_search.h"
 #include "common/log.h"
 #include "config/app_config_json.h"
 #include "config/config_store.h"
@@ -56,6 +60,53 @@ CommandResult download_and_install_direct_update(const CommandArgs& args) {
     return to_reply(config::download_and_install_direct_update(args.app(), *url));
 }
 
+CommandResult search_rujukan_bpjs(const CommandArgs& args) {
+    auto identifier = args.text("identifier");
+    if (!identifier) return std::unexpected(identifier.error());
+    auto jenis_faskes = args.text("jenisFaskes");
+    if (!jenis_faskes) return std::unexpected(jenis_faskes.error());
+    return bpjs::search_rujukan_bpjs(*identifier, *jenis_faskes);
+}
+
+// The four arguments of the fingerprint dispensation commands, read in order.
+struct DispensationArgs {
+    std::string no_kartu;
+    std::string tgl_sep;
+    std::string no_rm;
+    std::optional<std::string> keterangan;
+};
+
+std::expected<DispensationArgs, std::string> dispensation_args(const CommandArgs& args) {
+    auto no_kartu = args.text("noKartu");
+    if (!no_kartu) return std::unexpected(no_kartu.error());
+    auto tgl_sep = args.text("tglSep");
+    if (!tgl_sep) return std::unexpected(tgl_sep.error());
+    auto no_rm = args.text("noRm");
+    if (!no_rm) return std::unexpected(no_rm.error());
+    auto keterangan = args.optional_text("keterangan");
+    if (!keterangan) return std::unexpected(keterangan.error());
+    return DispensationArgs{*no_kartu, *tgl_sep, *no_rm, *keterangan};
+}
+
+CommandResult pengajuan_fingerprint_cmd(const CommandArgs& args) {
+    auto a = dispensation_args(args);
+    if (!a) return std::unexpected(a.error());
+    return bpjs::pengajuan_fingerprint_cmd(a->no_kartu, a->tgl_sep, a->no_rm, a->keterangan);
+}
+
+CommandResult approval_fingerprint_cmd(const CommandArgs& args) {
+    auto a = dispensation_args(args);
+    if (!a) return std::unexpected(a.error());
+    return bpjs::approval_fingerprint_cmd(a->no_kartu, a->tgl_sep, a->no_rm, a->keterangan);
+}
+
+CommandResult pengajuan_approval_fingerprint_cmd(const CommandArgs& args) {
+    auto a = dispensation_args(args);
+    if (!a) return std::unexpected(a.error());
+    return bpjs::pengajuan_approval_fingerprint_cmd(a->no_kartu, a->tgl_sep, a->no_rm,
+                                                    a->keterangan);
+}
+
 CommandResult print_ticket_cmd(const CommandArgs& args) {
     auto data = args.record("data", printing::read_ticket_print_data);
     if (!data) return std::unexpected(data.error());
@@ -81,6 +132,10 @@ const CommandTable& kiosk_commands() {
         {"reset_factory_settings_cmd", Mode::Sync, reset_factory_settings_cmd},
         {"test_updater_endpoint", Mode::Async, test_updater_endpoint},
         {"download_and_install_direct_update", Mode::Async, download_and_install_direct_update},
+        {"search_rujukan_bpjs", Mode::Async, search_rujukan_bpjs},
+        {"pengajuan_fingerprint_cmd", Mode::Async, pengajuan_fingerprint_cmd},
+        {"approval_fingerprint_cmd", Mode::Async, approval_fingerprint_cmd},
+        {"pengajuan_approval_fingerprint_cmd", Mode::Async, pengajuan_approval_fingerprint_cmd},
         {"print_ticket_cmd", Mode::Sync, print_ticket_cmd},
         {"get_total_antrian_loket_cmd", Mode::Async, get_total_antrian_loket_cmd},
         {"ambil_antrian_loket_cmd", Mode::Async, ambil_antrian_loket_cmd},
