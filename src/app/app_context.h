@@ -5,28 +5,11 @@
 #include <expected>
 #include <span>
 #include <string>
-#include <string_view>
 
 #include "platform/embedded_asset.h"
 #include "platform/webview_app.h"
 
 namespace kps::app {
-
-// The release version, "1.2.17"; the update check reports and compares it.
-std::string_view app_version();
-
-// The public key that verifies downloaded update installers: the Base64 text (152
-// characters) of a minisign public-key file. A build setting (KPS_UPDATER_PUBKEY).
-std::string_view updater_pubkey();
-
-// The update manifest address of the maker's server. A build setting (KPS_UPDATER_ENDPOINT).
-std::string_view updater_endpoint();
-
-struct UpdaterSettings {
-    std::string endpoint;
-    std::string pubkey;
-    bool insecure_transport = true;  // plain-http endpoints are accepted
-};
 
 struct AppContext {
     std::string product_name;
@@ -34,14 +17,13 @@ struct AppContext {
     std::string identifier;  // also names the web view's data folder
     std::string short_name;
     platform::WindowSettings main_window;
-    UpdaterSettings updater;
+    // Base64 minisign public-key file that update installers are verified against.
+    std::string updater_pubkey;
     std::span<const platform::EmbeddedAsset> assets;
 };
 
-// Builds the context; fails when the embedded page or the updater key is unusable.
+// Builds the context; fails when the embedded page has no document or the build's updater
+// key cannot be read, so a broken build stops at start-up rather than at its first update.
 std::expected<AppContext, std::string> generate_context();
-
-// Checks the form of an updater key; the error says what is wrong with it.
-std::expected<void, std::string> check_updater_pubkey(std::string_view pubkey);
 
 }  // namespace kps::app

@@ -1,16 +1,8 @@
 #include "platform/desktop_opener.h"
 
-#include <fmt/format.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <array>
-#include <cerrno>
-#include <cstring>
 
-#include "common/detached.h"
-
-extern char** environ;
+#include "platform/process.h"
 
 namespace kps::platform {
 
@@ -24,20 +16,8 @@ bool is_external_link(std::string_view address) {
 }
 
 std::expected<void, std::string> open_with_desktop(const std::string& address) {
-    std::string program = "xdg-open";
-    std::string argument = address;
-    std::array<char*, 3> argv{program.data(), argument.data(), nullptr};
-    pid_t pid = 0;
-    const int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
-    if (error != 0) {
-        return std::unexpected(fmt::format("{} (os error {})", std::strerror(error), error));
-    }
-    // The opener ends on its own once it has handed the address over; reap it off the caller.
-    common::start_detached([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    });
+    auto started = start_process("xdg-open", {address});
+    if (!started) return std::unexpected(started.error());
     return {};
 }
 

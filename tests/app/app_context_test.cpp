@@ -2,47 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "platform/asset_lookup.h"
 
 namespace kps::app {
 namespace {
-
-TEST(UpdaterKey, BuiltKeyIsAMinisignPublicKey) {
-    EXPECT_EQ(updater_pubkey().size(), 152u);
-    EXPECT_TRUE(check_updater_pubkey(updater_pubkey()));
-}
-
-TEST(UpdaterKey, MalformedKeysAreNamed) {
-    struct Case {
-        std::string key;
-        std::string error;
-    };
-    const std::string key = std::string(updater_pubkey());
-    const std::vector<Case> cases = {
-        {"", "updater public key is not 152 characters of Base64"},
-        {key.substr(1), "updater public key is not 152 characters of Base64"},
-        {"*" + key.substr(1), "updater public key is not 152 characters of Base64"},
-        // "trusted   comment:" in place of the comment line
-        {"dHJ1c3RlZCAgIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgRDY3RUI0NjIxODdDRUVEMwpSV1RUN253WVly"
-         "UisxZ0puUmkzbG1wYldxWVFTU3JRclEyUHluSDl5SytYTC9pTmI3M2hObUVDSwo=",
-         "updater public key is not a minisign public-key file"},
-        // key line not starting with the Ed25519 marker
-        {"dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgRDY3RUI0NjIxODdDRUVEMwpRV1RUN253WVly"
-         "UisxZ0puUmkzbG1wYldxWVFTU3JRclEyUHluSDl5SytYTC9pTmI3M2hObUVDSwo=",
-         "updater public key does not hold an Ed25519 key"},
-        // key line that is not Base64
-        {"dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgRDY3RUI0NjIxODdDRUVEMwpSV1RUN253IVly"
-         "UisxZ0puUmkzbG1wYldxWVFTU3JRclEyUHluSDl5SytYTC9pTmI3M2hObUVDSwo=",
-         "updater public key does not hold an Ed25519 key"},
-    };
-    for (const Case& c : cases) {
-        auto checked = check_updater_pubkey(c.key);
-        ASSERT_FALSE(checked) << c.key;
-        EXPECT_EQ(checked.error(), c.error) << c.key;
-    }
-}
 
 TEST(AppContext, BuiltContextServesTheEmbeddedPage) {
     auto context = generate_context();
