@@ -6,6 +6,13 @@
 #   KPS_TEST_KHANZA_SCHEMA                   the hospital system's table definitions
 kps_db_dir="$KPS_RUN_DIR/mariadb"
 mkdir -p "$kps_db_dir"
+# The data folder lives in memory where it can: every test creates and drops a database, and
+# the server's DDL log syncs each table definition to disk.
+kps_db_data="$kps_db_dir/data"
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  kps_db_data=$(mktemp -d /dev/shm/kps-mariadb.XXXXXX)
+  cleanups+=("rm -rf '$kps_db_data'")
+fi
 
 kps_db_schema=""
 for candidate in "$root/../shared/fixtures/khanza/schema.sql" \
@@ -17,7 +24,7 @@ if [ -z "$kps_db_schema" ]; then
   return 1
 fi
 
-mariadb-install-db --no-defaults --user=root --datadir="$kps_db_dir/data" --skip-test-db \
+mariadb-install-db --no-defaults --user=root --datadir="$kps_db_data" --skip-test-db \
   --auth-root-authentication-method=socket >"$kps_db_dir/install.log" 2>&1
 
 # A free port: probe a random one, start, and try another if the server could not bind it.
@@ -25,9 +32,10 @@ kps_db_pid=""
 for _ in 1 2 3 4 5 6 7 8; do
   kps_db_port=$((20000 + RANDOM % 40000))
   (exec 3<>"/dev/tcp/127.0.0.1/$kps_db_port") 2>/dev/null && continue
-  mariadbd --no-defaults --user=root --datadir="$kps_db_dir/data" --socket="$kps_db_dir/sock" \
+  mariadbd --no-defaults --user=root --datadir="$kps_db_data" --socket="$kps_db_dir/sock" \
     --pid-file="$kps_db_dir/pid" --port="$kps_db_port" --bind-address=127.0.0.1 \
-    --skip-name-resolve --innodb-buffer-pool-size=64M --innodb-flush-log-at-trx-commit=0 \
+    --skip-name-resolve --innodb-buffer-pool-size=128M --innodb-flush-log-at-trx-commit=0 \
+    --innodb-doublewrite=0 \
     --max-connections=500 --log-error="$kps_db_dir/error.log" 2>"$kps_db_dir/stderr.log" &
   kps_db_pid=$!
   for _ in $(seq 1 150); do

@@ -108,4 +108,10 @@ std::expected<DbPool, std::string> get_cached_pool(const ConnectParams& params) 
     return cache().get(params);
 }
 
+std::expected<void, std::string> test_db_query(const DbPool& pool) {
+    auto result = pool->execute("SELECT 1");
+    if (!result) return std::unexpected("Koneksi database gagal: " + result.error());
+    return {};
+}
+
 }  // namespace kps::db

@@ -22,4 +22,7 @@ std::string connection_address(const ConnectParams& params);
 // "Gagal terhubung ke database MySQL: {client's description}".
 std::expected<DbPool, std::string> get_cached_pool(const ConnectParams& params);
 
+// Runs "SELECT 1" on a connection of the pool; fails with "Koneksi database gagal: {cause}".
+std::expected<void, std::string> test_db_query(const DbPool& pool);
+
 }  // namespace kps::db

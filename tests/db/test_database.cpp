@@ -118,6 +118,12 @@ TestDatabase::~TestDatabase() {
     }
 }
 
+DbPool TestDatabase::pool() const {
+    auto pool = ConnectionPool::create(params_, PoolSettings{});
+    if (!pool) throw std::runtime_error("test pool: " + pool.error());
+    return *pool;
+}
+
 void TestDatabase::exec(std::string_view sql) const {
     Session(params_).run(sql);
 }

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "db/connection.h"
+#include "db/db_pool.h"
 
 namespace kps::db::testing {
 
@@ -30,6 +30,8 @@ class TestDatabase {
 
     // Settings that reach this database as the test account.
     const ConnectParams& params() const { return params_; }
+    // A pool of its own on this database (not the process-wide cached one).
+    DbPool pool() const;
 
     // Runs one or more statements (test-side arrangement); throws on an error.
     void exec(std::string_view sql) const;
