@@ -6,12 +6,30 @@
 #include <vector>
 
 #include "app/command_reply.h"
+#include "config/update_check.h"
+#include "config/update_install.h"
 
 namespace kps::app {
+namespace {
+
+CommandResult test_updater_endpoint(const CommandArgs& args) {
+    auto url = args.text("url");
+    if (!url) return std::unexpected(url.error());
+    return to_reply(config::test_updater_endpoint(*url));
+}
+
+CommandResult download_and_install_direct_update(const CommandArgs& args) {
+    auto url = args.text("downloadUrl");
+    if (!url) return std::unexpected(url.error());
+    return to_reply(config::download_and_install_direct_update(args.app(), *url));
+}
+
+}  // namespace
 
 const CommandTable& kiosk_commands() {
     static const std::vector<CommandSpec> commands = {
-        // Rows are added here as their bodies land.
+        {"test_updater_endpoint", Mode::Async, test_updater_endpoint},
+        {"download_and_install_direct_update", Mode::Async, download_and_install_direct_update},
     };
     static const CommandTable table{commands};
     return table;
