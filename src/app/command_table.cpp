@@ -6,11 +6,23 @@
 #include <vector>
 
 #include "app/command_reply.h"
+#include "config/app_config_json.h"
 #include "config/update_check.h"
 #include "config/update_install.h"
+#include "db/db_commands.h"
 
 namespace kps::app {
 namespace {
+
+CommandResult test_db_connection(const CommandArgs& args) {
+    auto config = args.record("config", config::parse_database_config_value);
+    if (!config) return std::unexpected(config.error());
+    return to_reply(db::test_db_connection(*config));
+}
+
+CommandResult get_poliklinik_list_cmd(const CommandArgs&) {
+    return to_reply(db::get_poliklinik_list_cmd());
+}
 
 CommandResult test_updater_endpoint(const CommandArgs& args) {
     auto url = args.text("url");
@@ -28,6 +40,8 @@ CommandResult download_and_install_direct_update(const CommandArgs& args) {
 
 const CommandTable& kiosk_commands() {
     static const std::vector<CommandSpec> commands = {
+        {"test_db_connection", Mode::Async, test_db_connection},
+        {"get_poliklinik_list_cmd", Mode::Async, get_poliklinik_list_cmd},
         {"test_updater_endpoint", Mode::Async, test_updater_endpoint},
         {"download_and_install_direct_update", Mode::Async, download_and_install_direct_update},
     };

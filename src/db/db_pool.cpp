@@ -108,6 +108,14 @@ std::expected<DbPool, std::string> get_cached_pool(const ConnectParams& params) 
     return cache().get(params);
 }
 
+std::expected<DbPool, std::string> get_db_pool(const config::DatabaseConfig& config) {
+    return get_cached_pool(ConnectParams{.host = config.host,
+                                         .port = config.port,
+                                         .user = config.user,
+                                         .password = config.password,
+                                         .database = config.database});
+}
+
 std::expected<void, std::string> test_db_query(const DbPool& pool) {
     auto result = pool->execute("SELECT 1");
     if (!result) return std::unexpected("Koneksi database gagal: " + result.error());

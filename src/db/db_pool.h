@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "config/app_config.h"
 #include "db/connection_pool.h"
 
 namespace kps::db {
@@ -21,6 +22,10 @@ std::string connection_address(const ConnectParams& params);
 // failed creation leaves the cache as it was and returns
 // "Gagal terhubung ke database MySQL: {client's description}".
 std::expected<DbPool, std::string> get_cached_pool(const ConnectParams& params);
+
+// The pool for the database settings of a configuration (or settings under test): see
+// get_cached_pool.
+std::expected<DbPool, std::string> get_db_pool(const config::DatabaseConfig& config);
 
 // Runs "SELECT 1" on a connection of the pool; fails with "Koneksi database gagal: {cause}".
 std::expected<void, std::string> test_db_query(const DbPool& pool);
