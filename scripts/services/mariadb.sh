@@ -43,7 +43,9 @@ for _ in 1 2 3 4 5 6 7 8; do
     mariadb --no-defaults -S "$kps_db_dir/sock" -uroot -e 'select 1' >/dev/null 2>&1 && break 2
     sleep 0.1
   done
-  kill "$kps_db_pid" 2>/dev/null; wait "$kps_db_pid" 2>/dev/null
+  echo "mariadb.sh: no server on port $kps_db_port, trying another" >&2
+  kill "$kps_db_pid" 2>/dev/null || true
+  wait "$kps_db_pid" 2>/dev/null || true
   kps_db_pid=""
 done
 if [ -z "$kps_db_pid" ]; then
