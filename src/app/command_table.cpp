@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "app/command_reply.h"
+#include "bpjs/control_letter_search.h"
 #include "bpjs/fingerprint_dispensation.h"
+#include "bpjs/fingerprint_status.h"
 #include "bpjs/referral_search.h"
 #include "common/log.h"
 #include "config/app_config_json.h"
@@ -79,6 +81,18 @@ CommandResult search_rujukan_bpjs(const CommandArgs& args) {
     return bpjs::search_rujukan_bpjs(*identifier, *jenis_faskes);
 }
 
+CommandResult search_surat_kontrol(const CommandArgs& args) {
+    auto no_surat = args.text("noSurat");
+    if (!no_surat) return std::unexpected(no_surat.error());
+    return bpjs::search_surat_kontrol(*no_surat);
+}
+
+CommandResult check_bpjs_fingerprint(const CommandArgs& args) {
+    auto no_kartu = args.text("noKartu");
+    if (!no_kartu) return std::unexpected(no_kartu.error());
+    return bpjs::check_bpjs_fingerprint(*no_kartu);
+}
+
 // The four arguments of the fingerprint dispensation commands, read in order.
 struct DispensationArgs {
     std::string no_kartu;
@@ -146,6 +160,8 @@ const CommandTable& kiosk_commands() {
         {"test_updater_endpoint", Mode::Async, test_updater_endpoint},
         {"download_and_install_direct_update", Mode::Async, download_and_install_direct_update},
         {"search_rujukan_bpjs", Mode::Async, search_rujukan_bpjs},
+        {"search_surat_kontrol", Mode::Async, search_surat_kontrol},
+        {"check_bpjs_fingerprint", Mode::Async, check_bpjs_fingerprint},
         {"pengajuan_fingerprint_cmd", Mode::Async, pengajuan_fingerprint_cmd},
         {"approval_fingerprint_cmd", Mode::Async, approval_fingerprint_cmd},
         {"pengajuan_approval_fingerprint_cmd", Mode::Async, pengajuan_approval_fingerprint_cmd},
