@@ -10,4 +10,29 @@ TEST(KpsInvoke, UnknownCommandPrintsOneErrorLineAndExitsOne) {
     EXPECT_EQ(r.out, "{\"error\":\"Command GET_APP_CONFIG not found\"}\n");
 }
 
+
+TEST(KpsInvoke, SetKioskModeLogsAndAppliesTheWindowedPlacement) {
+    const auto r =
+        kps::tools::run_process({KPS_INVOKE_PATH, "set_kiosk_mode_cmd", R"({"enable":false})"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"ok\":null}\n");
+    const auto logged = r.err.find(
+        "[VESTRA-BACKEND] 🖥️ Menyesuaikan mode tampilan jendela (Kiosk Fullscreen: "
+        "false)...\n");
+    const auto first_op = r.err.find("window set_always_on_top(false)");
+    const auto last_op = r.err.find("window maximize");
+    EXPECT_NE(logged, std::string::npos) << r.err;
+    EXPECT_LT(logged, first_op) << r.err;
+    EXPECT_LT(first_op, last_op) << r.err;
+}
+
+TEST(KpsInvoke, SetKioskModeRejectsATextForEnable) {
+    const auto r =
+        kps::tools::run_process({KPS_INVOKE_PATH, "set_kiosk_mode_cmd", R"({"enable":"true"})"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(
+        r.out.starts_with("{\"error\":\"invalid args `enable` for command `set_kiosk_mode_cmd`: "))
+        << r.out;
+}
+
 }  // namespace
