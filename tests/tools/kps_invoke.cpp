@@ -63,9 +63,6 @@ int main(int argc, char** argv) {
     } else {
         result = std::unexpected(kps::app::command_not_found_text(name));
     }
-    // Let detached work started by the command (a PDF, a print job) finish before exiting.
-    kps::common::wait_for_detached(std::chrono::seconds(30));
-
     Json line = Json::object();
     if (result) {
         line["ok"] = std::move(*result);
@@ -74,5 +71,7 @@ int main(int argc, char** argv) {
     }
     const std::string text = kps::common::dump_compact(line) + "\n";
     (void)!write(answer_fd, text.data(), text.size());
+    // Let detached work started by the command (a PDF, a print job) finish before exiting.
+    kps::common::wait_for_detached(std::chrono::seconds(30));
     return result ? 0 : 1;
 }

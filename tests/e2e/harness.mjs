@@ -1,0 +1,117 @@
+// The browser-test harness: the built page served by kps-page-server (the real dispatcher behind
+// POST /invoke/<command>) and Debian's Chromium driven by playwright-core. An init script puts a
+// shim where the kiosk window's "kps" message handler would be, so the page code runs unchanged.
+import { spawn, spawnSync } from 'node:child_process';
+import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { createInterface } from 'node:readline';
+
+import { chromium } from 'playwright-core';
+
+function required(name) {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set: run the browser tests through ctest`);
+  return value;
+}
+
+export const artifactsDir = process.env.KPS_E2E_ARTIFACTS ?? join(tmpdir(), 'kps-e2e');
+
+// A fresh home for the backend so that it reads no configuration of this machine.
+function isolatedEnv(home) {
+  return { ...process.env, HOME: home, XDG_CONFIG_HOME: join(home, '.config'), XDG_DATA_HOME: join(home, '.local/share'), APPDATA: join(home, 'AppData') };
+}
+
+export async function startPageServer() {
+  const home = mkdtempSync(join(tmpdir(), 'kps-e2e-home-'));
+  const server = spawn(required('KPS_PAGE_SERVER'), [required('KPS_UI_DIST')], {
+    env: isolatedEnv(home),
+    stdio: ['pipe', 'pipe', 'inherit'],
+  });
+  const lines = createInterface({ input: server.stdout });
+  const url = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('kps-page-server did not announce its address in 10 s')), 10_000);
+    server.once('exit', (code) => reject(new Error(`kps-page-server exited early with code ${code}`)));
+    lines.once('line', (line) => {
+      clearTimeout(timer);
+      const match = /^KPS_PAGE_SERVER (http:\/\/127\.0\.0\.1:\d+\/)$/.exec(line);
+      if (match) resolve(match[1]);
+      else reject(new Error(`unexpected first line from kps-page-server: ${line}`));
+    });
+  });
+  return {
+    url,
+    home,
+    async stop() {
+      const exited = new Promise((resolve) => server.once('exit', resolve));
+      server.stdin.end(); // the server stops when its standard input closes
+      const timer = setTimeout(() => server.kill('SIGKILL'), 10_000);
+      await exited;
+      clearTimeout(timer);
+      rmSync(home, { recursive: true, force: true });
+    },
+  };
+}
+
+// Runs the real dispatcher once more, outside the browser, as the reference for a call's answer.
+export function invokeDirectly(command, args = {}) {
+  const run = spawnSync(required('KPS_INVOKE'), [command, JSON.stringify(args)], { encoding: 'utf8' });
+  return JSON.parse(run.stdout.trim());
+}
+
+// Stands in for the kiosk window's message handler: each page call is posted to the test server;
+// a rejection is an Error carrying the backend's text, as in the kiosk window. Every call and its
+// answer is recorded in window.__kpsCalls for the tests to read.
+function shellShim() {
+  window.__kpsCalls = [];
+  window.webkit = {
+    messageHandlers: {
+      kps: {
+        async postMessage(message) {
+          const response = await fetch(`/invoke/${message.cmd}`, {
+            method: 'POST',
+            headers: { 'content-type': 'application/json' },
+            body: JSON.stringify(message.args),
+          });
+          const answer = await response.json();
+          window.__kpsCalls.push({ cmd: message.cmd, args: message.args, ...answer });
+          if (Object.hasOwn(answer, 'error')) throw new Error(answer.error);
+          return answer.ok;
+        },
+      },
+    },
+  };
+}
+
+export async function launchKioskBrowser() {
+  const profile = mkdtempSync(join(tmpdir(), 'kps-e2e-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: process.env.KPS_CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    args: [
+      '--headless',
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+    viewport: { width: 1280, height: 800 },
+    locale: 'id-ID',
+  });
+  await context.addInitScript(shellShim);
+  return {
+    context,
+    async close() {
+      await context.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+export function screenshotPath(name) {
+  mkdirSync(artifactsDir, { recursive: true });
+  return join(artifactsDir, name);
+}

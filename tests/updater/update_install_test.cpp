@@ -1,0 +1,199 @@
+#include "config/update_install.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "common/json.h"
+#include "run_process.h"
+#include "updater_fixture.h"
+
+namespace kps::config {
+namespace {
+
+using common::Json;
+using namespace kps::testing;
+
+UpdateServer& server() {
+    static UpdateServer s;
+    return s;
+}
+
+// The installer a release would ship: it records that it ran and with which arguments.
+const std::string kInstaller = "#!/bin/sh\necho \"ran with $*\" > \"$KPS_TEST_MARKER\"\n";
+
+class RecordingEvents : public platform::AppEvents {
+  public:
+    void emit(const std::string& event, const Json& payload) override {
+        std::lock_guard lock(mutex);
+        events.push_back(event + " " + payload.dump());
+    }
+    std::mutex mutex;
+    std::vector<std::string> events;
+};
+
+std::vector<std::string> progress_events_in(const std::string& stderr_text) {
+    std::vector<std::string> found;
+    const std::regex line(R"(\[kps-invoke\] event (updater-progress \{.*\}))");
+    for (std::sregex_iterator it(stderr_text.begin(), stderr_text.end(), line), end; it != end;
+         ++it) {
+        found.push_back((*it)[1]);
+    }
+    return found;
+}
+
+class DirectUpdate : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = scratch_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_ / "tmp");
+        write_text(dir_ / "setup.exe", kInstaller);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Publishes the installer under `path` with a signature made by `key` (and `flags`).
+    void publish(const std::string& path, const std::string& body, const fs::path& key,
+                 const std::string& flags = "", UpdateServer::Reply reply = {}) {
+        write_text(dir_ / "signed.bin", body);
+        fs::remove(dir_ / "signed.bin.minisig");
+        ASSERT_TRUE(minisign("-S " + flags + " -s " + key.string() + " -m " +
+                             (dir_ / "signed.bin").string()));
+        reply.body = body;
+        server().put(path, reply);
+        server().put(path + ".minisig", {.body = read_text(dir_ / "signed.bin.minisig")});
+    }
+
+    tools::ProcessResult invoke(const std::string& url) {
+        return tools::run_process(
+            {KPS_INVOKE_PATH, "download_and_install_direct_update",
+             Json{{"downloadUrl", url}}.dump()},
+            {{"TMPDIR", (dir_ / "tmp").string()}, {"KPS_TEST_MARKER", (dir_ / "marker").string()}});
+    }
+
+    bool left_installer_files() const { return !fs::is_empty(dir_ / "tmp"); }
+
+    fs::path dir_;
+};
+
+TEST_F(DirectUpdate, VerifiedInstallerRunsWithSilentFlagAndKioskEnds) {
+    publish("/good/setup.exe", kInstaller, dev_secret_key(), "", {.chunk = 290, .pause_ms = 30});
+    const auto start = std::chrono::steady_clock::now();
+    const auto r = invoke(server().url("/good/setup.exe"));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"ok\":\"Pemasangan installer dimulai. Aplikasi akan memuat ulang otomatis.\"}\n");
+    EXPECT_GE(took, std::chrono::milliseconds(1200)) << "the kiosk ends about 1.3 s after replying";
+    for (int i = 0; i < 50 && !fs::exists(dir_ / "marker"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(read_text(dir_ / "marker"), "ran with /S\n");
+
+    const auto events = progress_events_in(r.err);
+    ASSERT_GE(events.size(), 3u) << r.err;
+    const size_t total = kInstaller.size();
+    EXPECT_EQ(events.front(),
+              "updater-progress {\"downloaded\":0,\"total\":" + std::to_string(total) +
+                  ",\"percentage\":0,\"status\":\"Memulai pengunduhan...\"}");
+    EXPECT_EQ(events.back(), "updater-progress {\"downloaded\":" + std::to_string(total) +
+                                 ",\"total\":" + std::to_string(total) +
+                                 ",\"percentage\":100,\"status\":\"Pemasangan installer sedang "
+                                 "berjalan...\"}");
+    EXPECT_NE(r.err.find("[VESTRA-BACKEND] ✅ Download selesai: " + std::to_string(total) +
+                         " bytes. Menjalankan installer..."),
+              std::string::npos);
+}
+
+TEST_F(DirectUpdate, LegacySignatureIsAcceptedToo) {
+    publish("/legacy/setup.exe", kInstaller, dev_secret_key(), "-l");
+    const auto r = invoke(server().url("/legacy/setup.exe"));
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    for (int i = 0; i < 50 && !fs::exists(dir_ / "marker"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(fs::exists(dir_ / "marker"));
+}
+
+TEST_F(DirectUpdate, TamperedOrForeignInstallersNeverRun) {
+    ASSERT_TRUE(
+        minisign("-G -W -f -p " + (dir_ / "o.pub").string() + " -s " + (dir_ / "o.key").string()));
+    publish("/foreign/setup.exe", kInstaller, dir_ / "o.key");
+    publish("/flipped/setup.exe", kInstaller, dev_secret_key());
+    std::string flipped = kInstaller;
+    flipped[12] ^= 0x01;
+    server().put("/flipped/setup.exe", {.body = flipped});
+    server().put("/unsigned/setup.exe", {.body = kInstaller});
+
+    for (const std::string path :
+         {"/foreign/setup.exe", "/flipped/setup.exe", "/unsigned/setup.exe"}) {
+        const auto r = invoke(server().url(path));
+        EXPECT_EQ(r.exit_code, 1) << path << ": " << r.out;
+        EXPECT_NE(r.out.find("Installer update ditolak: tanda tangan tidak sah"), std::string::npos)
+            << path << ": " << r.out;
+        EXPECT_FALSE(fs::exists(dir_ / "marker")) << path << " must not run";
+        EXPECT_FALSE(left_installer_files()) << path << ": a rejected installer is deleted";
+    }
+}
+
+TEST_F(DirectUpdate, ProgressFollowsTheAnnouncedLength) {
+    // 1000 bytes in pieces of 290 and 710, as a slow network hands them over.
+    const std::string body(1000, 'x');
+    server().put("/progress.bin", {.body = body, .chunk = 290, .pause_ms = 150});
+    server().put("/progress.bin.minisig", {.body = "not a signature"});
+    auto events = std::make_shared<RecordingEvents>();
+    auto r = download_and_install_direct_update(events, server().url("/progress.bin"));
+    ASSERT_FALSE(r);
+    ASSERT_GE(events->events.size(), 3u);
+    EXPECT_EQ(
+        events->events[0],
+        R"(updater-progress {"downloaded":0,"total":1000,"percentage":0,"status":"Memulai pengunduhan..."})");
+    EXPECT_EQ(
+        events->events[1],
+        R"(updater-progress {"downloaded":290,"total":1000,"percentage":28,"status":"Mengunduh... 28%"})");
+    EXPECT_EQ(
+        events->events.back(),
+        R"(updater-progress {"downloaded":1000,"total":1000,"percentage":100,"status":"Mengunduh... 100%"})");
+
+    server().put("/unsized.bin",
+                 {.body = body, .announce_length = false, .chunk = 400, .pause_ms = 50});
+    server().put("/unsized.bin.minisig", {.body = "not a signature"});
+    auto unsized = std::make_shared<RecordingEvents>();
+    ASSERT_FALSE(download_and_install_direct_update(unsized, server().url("/unsized.bin")));
+    for (const auto& e : unsized->events) {
+        EXPECT_NE(e.find(R"("total":0,"percentage":0)"), std::string::npos) << e;
+    }
+}
+
+TEST_F(DirectUpdate, FailureTexts) {
+    auto events = std::make_shared<RecordingEvents>();
+    auto missing = download_and_install_direct_update(events, server().url("/nothing.exe"));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), "Download gagal dengan status HTTP 404");
+    EXPECT_TRUE(events->events.empty());
+
+    auto bad = download_and_install_direct_update(events, "http://127.0.0.1:1/setup.exe");
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error(),
+              "Gagal menghubungi download URL: error sending request for url "
+              "(http://127.0.0.1:1/setup.exe)");
+    auto empty = download_and_install_direct_update(events, "");
+    ASSERT_FALSE(empty);
+    EXPECT_EQ(empty.error(), "Gagal menghubungi download URL: builder error");
+}
+
+TEST_F(DirectUpdate, ASecondDownloadWhileOneRunsIsRefused) {
+    server().put("/slow-setup.exe", {.body = std::string(400, 'x'), .chunk = 100, .pause_ms = 300});
+    std::expected<std::string, std::string> first;
+    std::thread t([&] {
+        first = download_and_install_direct_update(nullptr, server().url("/slow-setup.exe"));
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    auto second = download_and_install_direct_update(nullptr, server().url("/slow-setup.exe"));
+    t.join();
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error(), "Pengunduhan update lain sedang berjalan. Tunggu hingga selesai.");
+    ASSERT_FALSE(first) << "the unsigned first download is rejected, not run";
+}
+
+}  // namespace
+}  // namespace kps::config

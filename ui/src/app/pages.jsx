@@ -1,0 +1,22 @@
+import AdmissionQueueScreen from '../antrian/AdmissionQueueScreen.jsx';
+import HomeScreen from '../home/HomeScreen.jsx';
+
+// The screens reachable from the home tiles and the footer, by page id. Each screen receives
+// `onBackToHome` (and the loaded configuration); "admin-settings" receives the variant that
+// also reloads the configuration and re-applies the placement. A page id without a screen here
+// is not navigable: its tile leads nowhere.
+export const SCREENS = {
+  'antrian-admisi': AdmissionQueueScreen,
+};
+
+export function isNavigable(pageId) {
+  return pageId === 'home' || Object.hasOwn(SCREENS, pageId);
+}
+
+// The main area's content for `pageId`; "home" and any id without a screen show the home page.
+export function renderPage(pageId, { config, onNavigate, onBackToHome, onLeaveSettings }) {
+  const Screen = Object.hasOwn(SCREENS, pageId) ? SCREENS[pageId] : null;
+  if (!Screen) return <HomeScreen config={config} onNavigate={onNavigate} />;
+  const back = pageId === 'admin-settings' ? onLeaveSettings : onBackToHome;
+  return <Screen config={config} onBackToHome={back} />;
+}

@@ -1,0 +1,106 @@
+import { useState } from 'react';
+import { ArrowRight, Lock, X } from 'lucide-react';
+
+import Backdrop from '../shared/Backdrop.jsx';
+import { SoundFeedback } from '../shared/SoundFeedback.js';
+import TouchNumpad from '../shared/TouchNumpad.jsx';
+import PinDots from './PinDots.jsx';
+import { BUILT_IN_PIN, expectedPin } from './pins.js';
+
+// The duty officer's PIN: authorises a fingerprint dispensation or the biometric warm-up. The
+// configured officer PIN and the configured admin PIN are both accepted.
+export default function OfficerPinModal({
+  isOpen,
+  patientName,
+  expectedOfficerPin = BUILT_IN_PIN,
+  expectedAdminPin = BUILT_IN_PIN,
+  title,
+  description,
+  badgeText,
+  onClose,
+  onSuccess,
+  onRedirectToAdmisi,
+}) {
+  const [entry, setEntry] = useState('');
+  const [wrong, setWrong] = useState(false);
+  if (!isOpen) return null;
+
+  const close = () => {
+    setEntry('');
+    setWrong(false);
+    onClose?.();
+  };
+  const verify = (text) => {
+    if (text === expectedPin(expectedOfficerPin) || text === expectedPin(expectedAdminPin)) {
+      SoundFeedback.playSuccess();
+      setEntry('');
+      setWrong(false);
+      onSuccess?.();
+    } else {
+      SoundFeedback.playError();
+      setWrong(true);
+      setEntry('');
+    }
+  };
+
+  return (
+    <Backdrop layer="z-[60]" label={title || 'Verifikasi Dispensasi BPJS'}>
+      <div className="relative w-full max-w-md animate-fade-in rounded-3xl bg-white p-6 shadow-2xl">
+        <button
+          type="button"
+          aria-label="Tutup"
+          onClick={close}
+          className="absolute right-4 top-4 rounded-full p-2 text-slate-400 hover:bg-slate-100"
+        >
+          <X className="h-5 w-5" aria-hidden="true" />
+        </button>
+        <div className="flex flex-col items-center text-center">
+          <div className="mb-3 flex h-14 w-14 items-center justify-center rounded-full bg-amber-100 text-amber-600">
+            <Lock className="h-7 w-7" aria-hidden="true" />
+          </div>
+          <span className="mb-2 rounded-full border border-amber-200 bg-amber-50 px-3 py-1 text-[11px] font-bold text-amber-700">
+            {badgeText || 'Otorisasi Petugas Jaga KPS'}
+          </span>
+          <h2 className="text-xl font-black tracking-tight text-slate-900">
+            {title || 'Verifikasi Dispensasi BPJS'}
+          </h2>
+          <p className="mt-1 text-sm leading-relaxed text-slate-500">
+            {description || (
+              <>
+                Pengajuan dispensasi sidik jari di kiosk sulvaki untuk pasien{' '}
+                <strong className="text-slate-800">{patientName || 'ini'}</strong> wajib diverifikasi
+                petugas jaga RS agar tidak menjadi temuan audit BPJS.
+              </>
+            )}
+          </p>
+        </div>
+        <PinDots entry={entry} />
+        {wrong && (
+          <p className="mb-3 text-center text-sm font-bold text-red-600">PIN Petugas Salah! Silakan coba lagi.</p>
+        )}
+        <TouchNumpad
+          value={entry}
+          onChange={(next) => {
+            setEntry(next);
+            setWrong(false);
+          }}
+          onSubmit={verify}
+          maxLength={4}
+          submitLabel="SETUJUI DISPENSASI"
+          submitDisabled={entry.length === 0}
+          showPasteButton={false}
+        />
+        {onRedirectToAdmisi && (
+          <button
+            type="button"
+            onClick={onRedirectToAdmisi}
+            className="mx-auto mt-4 flex items-center gap-1 text-sm font-semibold text-slate-500 hover:text-slate-800"
+          >
+            Atau arahkan pasien ke Loket Admisi
+            <ArrowRight className="h-4 w-4" aria-hidden="true" />
+          </button>
+        )}
+      </div>
+    </Backdrop>
+  );
+}

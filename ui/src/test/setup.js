@@ -1,0 +1,15 @@
+// Every test file starts inside a fake kiosk window: the shell's "kps" message handler is a mock
+// whose replies each test chooses. Tests of the browser preview remove it and reload modules.
+import { afterEach, vi } from 'vitest';
+import { cleanup } from '@testing-library/react';
+
+window.webkit = {
+  messageHandlers: {
+    kps: { postMessage: vi.fn(async (message) => Promise.reject(new Error(`unexpected ${message.cmd}`))) },
+  },
+};
+
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+});

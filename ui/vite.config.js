@@ -1,0 +1,30 @@
+import { fileURLToPath } from 'node:url';
+import { defineConfig } from 'vite';
+import react from '@vitejs/plugin-react';
+
+const fromHere = (path) => fileURLToPath(new URL(path, import.meta.url));
+
+// The kiosk serves the built page from its own scheme at the root path, so assets are
+// addressed absolutely. CMake passes --outDir into the build tree.
+export default defineConfig({
+  plugins: [react()],
+  base: '/',
+  resolve: {
+    alias: {
+      // Only the Latin subsets of the two variable fonts are shipped: the interface is Indonesian.
+      '@font-inter': fromHere('./node_modules/@fontsource-variable/inter/files'),
+      '@font-jetbrains-mono': fromHere('./node_modules/@fontsource-variable/jetbrains-mono/files'),
+    },
+  },
+  server: { port: 1420, strictPort: true, host: '127.0.0.1' },
+  build: {
+    target: 'es2022',
+    assetsInlineLimit: 0,
+    reportCompressedSize: false,
+  },
+  test: {
+    environment: 'jsdom',
+    include: ['src/**/*.test.{js,jsx}'],
+    setupFiles: ['src/test/setup.js'],
+  },
+});
