@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "app/popup_dismissal.h"
-#include "child_process.h"
 #include "fake_window.h"
+#include "running_process.h"
 #include "x_session.h"
 
 namespace kps::app {
@@ -110,19 +110,18 @@ class PopupDismissalX11 : public ::testing::Test {
         if (!fs::exists(program)) fs::copy_file(KPS_FAKE_POPUP_PATH, program);
         std::vector<std::string> argv = {program.string()};
         argv.insert(argv.end(), args.begin(), args.end());
-        auto child = tools::ChildProcess::start(argv);
-        EXPECT_TRUE(child) << executable;
-        if (!child) return None;
-        const auto line = child->read_line(12s);
-        EXPECT_TRUE(line && line->starts_with("ready ")) << executable;
-        apps_.push_back(std::make_unique<tools::ChildProcess>(std::move(*child)));
+        auto child = std::make_unique<tools::RunningProcess>(argv);
+        EXPECT_TRUE(child->started()) << executable;
+        const auto line = child->wait_for_line("ready ", 12s);
+        EXPECT_TRUE(line) << executable << " showed no window";
+        apps_.push_back(std::move(child));
         return line ? std::stoul(line->substr(6)) : None;
     }
 
     inline static tools::XSession* session_ = nullptr;
     Display* display_ = nullptr;
     fs::path bin_dir_;
-    std::vector<std::unique_ptr<tools::ChildProcess>> apps_;
+    std::vector<std::unique_ptr<tools::RunningProcess>> apps_;
 };
 
 TEST_F(PopupDismissalX11, ClosesPopupsMinimisesBiometricAppsAndRaisesTheKiosk) {

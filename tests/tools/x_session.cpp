@@ -1,8 +1,6 @@
 #include "x_session.h"
 
 #include <X11/Xlib.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <thread>
@@ -39,41 +37,27 @@ bool window_manager_ready(const std::string& display_name) {
 }  // namespace
 
 std::unique_ptr<XSession> XSession::start(std::string& error) {
-    int ready_pipe[2];
-    if (pipe2(ready_pipe, O_CLOEXEC) != 0) {
-        error = "pipe failed";
+    std::unique_ptr<XSession> session(new XSession());
+    // Xvfb writes its display number to standard output once it accepts connections.
+    auto& server = session->server_.emplace(std::vector<std::string>{
+        "Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+    const auto number =
+        server.started() ? server.wait_for_line("", std::chrono::seconds(10)) : std::nullopt;
+    if (!number || number->empty()) {
+        error = "Xvfb did not start (is the xvfb package installed?)";
         return nullptr;
     }
-    auto server = ChildProcess::start({"Xvfb", "-displayfd", std::to_string(ready_pipe[1]),
-                                       "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
-                                      {}, ready_pipe[1]);
-    close(ready_pipe[1]);
-    if (!server) {
-        close(ready_pipe[0]);
-        error = "Xvfb could not be started (is the xvfb package installed?)";
-        return nullptr;
-    }
-    // Xvfb writes its display number once it accepts connections.
-    std::string number;
-    char c = 0;
-    while (read(ready_pipe[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-    close(ready_pipe[0]);
-    if (number.empty()) {
-        error = "Xvfb did not report a display number";
-        return nullptr;
-    }
-    std::unique_ptr<XSession> session(new XSession(std::move(*server), ":" + number));
+    session->display_ = ":" + *number;
     setenv("DISPLAY", session->display_.c_str(), 1);
 
-    auto window_manager = ChildProcess::start({"openbox", "--sm-disable"});
-    if (!window_manager) {
-        error = "openbox could not be started (is the openbox package installed?)";
+    auto& window_manager =
+        session->window_manager_.emplace(std::vector<std::string>{"openbox", "--sm-disable"});
+    if (!window_manager.started() || !window_manager_ready(session->display_)) {
+        error = "openbox did not take over display " + session->display_ +
+                " (is the openbox package installed?)";
         return nullptr;
     }
-    session->window_manager_.emplace(std::move(*window_manager));
-    if (window_manager_ready(session->display_)) return session;
-    error = "openbox did not take over display " + session->display_;
-    return nullptr;
+    return session;
 }
 
 }  // namespace kps::tools

@@ -1,13 +1,13 @@
-// A private X display for one test program: Xvfb on a display number the server picks itself
-// (so test programs running at the same time never share one), with the openbox window
-// manager. DISPLAY is set for this process and every program it starts afterwards.
+// A private X display with a window manager, for tests of window management: Xvfb on a display
+// number the server picks itself (so test programs running at the same time never share one),
+// with openbox. DISPLAY is set for this process and every program it starts afterwards.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "child_process.h"
+#include "running_process.h"
 
 namespace kps::tools {
 
@@ -19,10 +19,9 @@ class XSession {
     const std::string& display() const { return display_; }
 
   private:
-    XSession(ChildProcess server, std::string display)
-        : server_(std::move(server)), display_(std::move(display)) {}
-    ChildProcess server_;
-    std::optional<ChildProcess> window_manager_;
+    XSession() = default;
+    std::optional<RunningProcess> server_;
+    std::optional<RunningProcess> window_manager_;
     std::string display_;
 };
 
