@@ -39,6 +39,14 @@ bool has_control_characters(std::string_view text) {
     });
 }
 
+// A field value may hold horizontal tabs between its visible characters (RFC 9110 5.5).
+bool valid_header_value(std::string_view text) {
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (u < 0x20 && u != '\t') || u == 0x7f;
+    });
+}
+
 std::string for_url(std::string_view phrase, std::string_view url) {
     return fmt::format("{} for url ({})", phrase, url);
 }
@@ -124,7 +132,7 @@ std::expected<HttpResponse, HttpError> perform(const HttpRequest& request, Trans
     auto valid = check_address(request.url);
     if (!valid) return std::unexpected(valid.error());
     for (const auto& [name, value] : request.headers) {
-        if (name.empty() || has_control_characters(name) || has_control_characters(value)) {
+        if (name.empty() || has_control_characters(name) || !valid_header_value(value)) {
             return std::unexpected(
                 HttpError{HttpError::Kind::Builder, for_url("builder error", request.url)});
         }
