@@ -14,6 +14,13 @@ void log_out(std::string_view line);
 // The same on standard error.
 void log_err(std::string_view line);
 
+// Like log_out, but tells whether the line was taken: false when standard output refused it
+// (for example a pipe whose reader has gone). A stream that is not open at all takes lines
+// silently. For console tools whose exit status depends on their output.
+[[nodiscard]] bool try_log_out(std::string_view line);
+// The same on standard error.
+[[nodiscard]] bool try_log_err(std::string_view line);
+
 template <typename... Args>
 void log_out(fmt::format_string<Args...> format, Args&&... args) {
     log_out(std::string_view(fmt::format(format, std::forward<Args>(args)...)));
