@@ -155,7 +155,7 @@ std::expected<std::string, std::string> render_pdf(const PdfDocument& document) 
         const auto& pixels = document.image->pixels;
         auto packed =
             deflate(std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size()),
-                    Z_DEFAULT_COMPRESSION);
+                    Z_BEST_SPEED);
         if (!packed) return std::unexpected(packed.error());
         image_z = std::move(*packed);
     }

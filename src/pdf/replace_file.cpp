@@ -15,12 +15,12 @@ std::string system_text(int error) {
     return std::system_category().message(error);
 }
 
-// Unique within the process (counter) and across processes (pid); hidden by its leading dot.
+// Unique within the process (counter) and across processes (pid); hidden by its leading dot,
+// and short whatever the final name's length.
 std::filesystem::path temporary_beside(const std::filesystem::path& path) {
     static std::atomic<unsigned> counter{0};
     std::filesystem::path temporary = path;
-    temporary.replace_filename(
-        fmt::format(".{}.{}-{}.tmp", path.filename().string(), ::getpid(), counter.fetch_add(1)));
+    temporary.replace_filename(fmt::format(".kps-{}-{}.tmp", ::getpid(), counter.fetch_add(1)));
     return temporary;
 }
 
