@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "app/command_reply.h"
+#include "common/log.h"
+#include "config/app_config_json.h"
+#include "config/config_store.h"
+#include "config/settings_commands.h"
 #include "config/update_check.h"
 #include "config/update_install.h"
 #include "printing/print_ticket.h"
@@ -13,6 +17,32 @@
 
 namespace kps::app {
 namespace {
+
+CommandResult get_app_config(const CommandArgs&) {
+    return Json(config::get_app_config());
+}
+
+CommandResult save_app_config(const CommandArgs& args) {
+    auto config = args.record("config", config::parse_app_config_value);
+    if (!config) return std::unexpected(config.error());
+    return to_reply(config::save_app_config(*config));
+}
+
+CommandResult import_config_json_cmd(const CommandArgs& args) {
+    auto content = args.text("jsonContent");
+    if (!content) return std::unexpected(content.error());
+    return to_reply(config::import_config_json(*content));
+}
+
+CommandResult check_app_configured(const CommandArgs&) {
+    return Json(config::check_app_configured());
+}
+
+CommandResult reset_factory_settings_cmd(const CommandArgs&) {
+    common::log_out("[VESTRA-BACKEND] ⚠️ Mereset aplikasi ke pengaturan pabrik...");
+    config::reset_factory_settings();
+    return Json(nullptr);
+}
 
 CommandResult test_updater_endpoint(const CommandArgs& args) {
     auto url = args.text("url");
@@ -44,6 +74,11 @@ CommandResult ambil_antrian_loket_cmd(const CommandArgs&) {
 
 const CommandTable& kiosk_commands() {
     static const std::vector<CommandSpec> commands = {
+        {"get_app_config", Mode::Sync, get_app_config},
+        {"save_app_config", Mode::Sync, save_app_config},
+        {"import_config_json_cmd", Mode::Sync, import_config_json_cmd},
+        {"check_app_configured", Mode::Sync, check_app_configured},
+        {"reset_factory_settings_cmd", Mode::Sync, reset_factory_settings_cmd},
         {"test_updater_endpoint", Mode::Async, test_updater_endpoint},
         {"download_and_install_direct_update", Mode::Async, download_and_install_direct_update},
         {"print_ticket_cmd", Mode::Sync, print_ticket_cmd},

@@ -108,7 +108,7 @@ describe('kiosk page against the real dispatcher', () => {
   });
 
   it('stays home when a tile names a screen this kiosk does not have yet', async () => {
-    await page.locator('[data-tile]').first().click();
+    await page.locator('[data-tile="satusehat"]').click();
     await page.getByText('SISTEM SIAP DIGUNAKAN').waitFor();
     assert.equal(await page.getByText('KEMBALI KE BERANDA').count(), 0);
   });

@@ -118,10 +118,14 @@ TEST_F(PrintTicketCommand, RepliesWithThePreviewAfterTheDefaultPrinterTookTheTic
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out, common::dump_compact(common::Json{{"ok", render_ticket_text(ticket)}}) + "\n");
     EXPECT_EQ(printer.next_job(), build_escpos_ticket(ticket));
-    EXPECT_NE(r.err.find("[VESTRA-BACKEND] Mencetak tiket No. Rawat: 2026/03/04/000009\n"
-                         "=== CETAK TIKET KEROVANA SULVAKI ===\n" +
-                         render_ticket_text(ticket) + "\n"),
-              std::string::npos)
+    // The start line, then (after the configuration loader's own line) the preview.
+    const size_t start =
+        r.err.find("[VESTRA-BACKEND] Mencetak tiket No. Rawat: 2026/03/04/000009\n");
+    ASSERT_NE(start, std::string::npos) << r.err;
+    EXPECT_NE(
+        r.err.find("=== CETAK TIKET KEROVANA SULVAKI ===\n" + render_ticket_text(ticket) + "\n",
+                   start),
+        std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("[PRINTER] ⚠️ Printer 'POS-58' tidak ditemukan, beralih ke printer "
                          "default: '" +

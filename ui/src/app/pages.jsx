@@ -1,10 +1,13 @@
+import AdmissionQueueScreen from '../antrian/AdmissionQueueScreen.jsx';
 import HomeScreen from '../home/HomeScreen.jsx';
 
 // The screens reachable from the home tiles and the footer, by page id. Each screen receives
 // `onBackToHome` (and the loaded configuration); "admin-settings" receives the variant that
 // also reloads the configuration and re-applies the placement. A page id without a screen here
 // is not navigable: its tile leads nowhere.
-export const SCREENS = {};
+export const SCREENS = {
+  'antrian-admisi': AdmissionQueueScreen,
+};
 
 export function isNavigable(pageId) {
   return pageId === 'home' || Object.hasOwn(SCREENS, pageId);

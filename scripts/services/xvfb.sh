@@ -1,0 +1,20 @@
+# Sourced by scripts/test: a private X display for the tests that open real windows.
+# Xvfb picks the first free display number itself (-displayfd), so worktrees testing at the
+# same time never share one. Exports DISPLAY and KPS_TEST_DISPLAY.
+xvfb_number_file="$KPS_RUN_DIR/xvfb.display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$xvfb_number_file" \
+  >"$KPS_RUN_DIR/xvfb.log" 2>&1 &
+xvfb_pid=$!
+cleanups+=("kill $xvfb_pid")
+for _ in $(seq 100); do
+  [ -s "$xvfb_number_file" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ ! -s "$xvfb_number_file" ]; then
+  echo "xvfb.sh: Xvfb did not start; its log:" >&2
+  cat "$KPS_RUN_DIR/xvfb.log" >&2
+  exit 1
+fi
+KPS_TEST_DISPLAY=":$(tr -d '[:space:]' <"$xvfb_number_file")"
+export KPS_TEST_DISPLAY DISPLAY="$KPS_TEST_DISPLAY"

@@ -1,0 +1,18 @@
+// Small text helpers of the configuration subsystem.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kps::config {
+
+// Removes Unicode white space (as Unicode defines it, line ends included) at both ends of
+// UTF-8 text.
+std::string_view trim_unicode(std::string_view text);
+
+// nullopt when `bytes` is valid UTF-8, else a description of the first fault, e.g.
+// "invalid utf-8 sequence of 1 bytes from index 3".
+std::optional<std::string> utf8_fault(std::string_view bytes);
+
+}  // namespace kps::config
