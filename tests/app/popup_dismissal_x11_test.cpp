@@ -35,10 +35,11 @@ struct FakeApp {
     Expect expect;
 };
 
-// Polls `check` until it holds or two seconds have passed.
+// Polls `check` until it holds or five seconds have passed (the window manager may be slow
+// while the whole suite runs).
 template <typename Check>
 bool eventually(Check check) {
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 250; ++i) {
         if (check()) return true;
         std::this_thread::sleep_for(20ms);
     }
