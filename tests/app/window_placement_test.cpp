@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/setup_app.h"
 #include "app/unicode_text.h"
+#include "config_folder.h"
 #include "recording_window.h"
 
 namespace kps::app {
@@ -70,6 +72,29 @@ TEST(StartupPlacement, OtherLocationsGiveFramedMaximisedWindow) {
                   (Ops{"set_fullscreen(false)", "set_decorations(true)", "maximize"}))
             << location;
     }
+}
+
+TEST(SetupApp, PlacesTheMainWindowForTheStoredLocation) {
+    testing::ConfigFolder folder;
+    config::AppConfig config = config::default_app_config();
+    config.hospital.location = "Admisi";
+    folder.store(config);
+    auto window = std::make_shared<tools::RecordingWindow>();
+    setup_app({.window = window, .events = nullptr});
+    EXPECT_EQ(window->operations(),
+              (Ops{"set_fullscreen(false)", "set_decorations(true)", "maximize"}));
+}
+
+TEST(SetupApp, WithoutStoredSettingsTheKioskPlacementApplies) {
+    testing::ConfigFolder folder;
+    auto window = std::make_shared<tools::RecordingWindow>();
+    setup_app({.window = window, .events = nullptr});
+    EXPECT_EQ(window->operations(), (Ops{"set_fullscreen(true)", "set_decorations(false)"}));
+}
+
+TEST(SetupApp, WithoutTheMainWindowNothingIsPlaced) {
+    testing::ConfigFolder folder;
+    setup_app({.window = nullptr, .events = nullptr});  // must not fail
 }
 
 TEST(SetKioskMode, EnableGoesFullScreenWithoutFrame) {
