@@ -12,6 +12,7 @@
 #include "config/settings_commands.h"
 #include "config/update_check.h"
 #include "config/update_install.h"
+#include "db/db_commands.h"
 #include "printing/print_ticket.h"
 #include "printing/queue_server.h"
 
@@ -42,6 +43,16 @@ CommandResult reset_factory_settings_cmd(const CommandArgs&) {
     common::log_out("[VESTRA-BACKEND] ⚠️ Mereset aplikasi ke pengaturan pabrik...");
     config::reset_factory_settings();
     return Json(nullptr);
+}
+
+CommandResult test_db_connection(const CommandArgs& args) {
+    auto config = args.record("config", config::parse_database_config_value);
+    if (!config) return std::unexpected(config.error());
+    return to_reply(db::test_db_connection(*config));
+}
+
+CommandResult get_poliklinik_list_cmd(const CommandArgs&) {
+    return to_reply(db::get_poliklinik_list_cmd());
 }
 
 CommandResult test_updater_endpoint(const CommandArgs& args) {
@@ -79,6 +90,8 @@ const CommandTable& kiosk_commands() {
         {"import_config_json_cmd", Mode::Sync, import_config_json_cmd},
         {"check_app_configured", Mode::Sync, check_app_configured},
         {"reset_factory_settings_cmd", Mode::Sync, reset_factory_settings_cmd},
+        {"test_db_connection", Mode::Async, test_db_connection},
+        {"get_poliklinik_list_cmd", Mode::Async, get_poliklinik_list_cmd},
         {"test_updater_endpoint", Mode::Async, test_updater_endpoint},
         {"download_and_install_direct_update", Mode::Async, download_and_install_direct_update},
         {"print_ticket_cmd", Mode::Sync, print_ticket_cmd},

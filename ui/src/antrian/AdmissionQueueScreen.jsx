@@ -179,14 +179,14 @@ function TakeView({ waiting, now, busy, onRefresh, onTake, onBackToHome }) {
 
 function TakenNumber({ ticket, onDone }) {
   return (
-    <div className="flex flex-1 flex-col items-center justify-center text-center">
-      <CheckCircle2 className="mb-3 h-16 w-16 text-emerald-600" aria-hidden="true" />
+    <div className="flex min-h-0 flex-1 flex-col items-center justify-center overflow-y-auto text-center">
+      <CheckCircle2 className="mb-2 h-14 w-14 shrink-0 text-emerald-600" aria-hidden="true" />
       <h2 className="text-3xl font-black tracking-tight text-slate-900">NOMOR ANTREAN BERHASIL DIAMBIL</h2>
-      <p className="mb-6 text-base text-slate-500">Silakan simpan struk kertas yang telah keluar dari printer</p>
+      <p className="mb-4 text-base text-slate-500">Silakan simpan struk kertas yang telah keluar dari printer</p>
 
-      <div className="w-full max-w-xl rounded-3xl border border-slate-200 bg-white p-8 shadow-lg">
+      <div className="w-full max-w-xl rounded-3xl border border-slate-200 bg-white px-8 py-6 shadow-lg">
         <span className="text-sm font-bold tracking-widest text-slate-500">NOMOR ANTREAN ANDA</span>
-        <div data-testid="nomor-antrian" className="my-3 font-mono text-8xl font-black tracking-tight text-amber-600">
+        <div data-testid="nomor-antrian" className="my-2 font-mono text-7xl font-black tracking-tight text-amber-600">
           {ticket.nomor_antrian}
         </div>
         <div className="grid grid-cols-2 gap-4 border-t border-dashed border-slate-200 pt-5 text-left">
@@ -209,7 +209,7 @@ function TakenNumber({ ticket, onDone }) {
       <button
         type="button"
         onClick={onDone}
-        className="mt-6 rounded-2xl bg-emerald-600 px-8 py-4 text-lg font-bold text-white shadow-sm hover:bg-emerald-700"
+        className="mt-4 shrink-0 rounded-2xl bg-emerald-600 px-8 py-4 text-lg font-bold text-white shadow-sm hover:bg-emerald-700"
       >
         Selesai &amp; Kembali ke Menu Utama
       </button>

@@ -1,0 +1,31 @@
+// How a typed or scanned booking search key is understood: which kind of identifier its
+// shape says it is. Pure text rules, no database.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kps::db {
+
+enum class BookingKeyKind {
+    ControlLetter,  // a control-letter number: the record number comes from its SEP
+    Nik,            // a 16-digit national identity number
+    CardNumber,     // a 13-digit insurance card number
+    RecordNumber,   // at most 10 digits, no "/": taken as the record number itself
+    Other,          // booking code, visit number, referral number...
+};
+
+// Removes Unicode white space at both ends of UTF-8 text.
+std::string_view trim_unicode(std::string_view text);
+
+// `provider_codes` are the hospital's own BPJS provider codes: a key that begins with the
+// first four characters of one of them may be a control-letter number without a "K".
+BookingKeyKind classify_booking_key(std::string_view key,
+                                    std::span<const std::string> provider_codes);
+
+// Whether the key may be a control-letter number by its length and letters alone, so that
+// the provider codes are worth looking up.
+bool may_be_control_letter(std::string_view key);
+
+}  // namespace kps::db

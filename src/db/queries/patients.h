@@ -1,0 +1,42 @@
+// Patients of the hospital database: one patient by medical record number, with the address
+// line, payer name, new/returning status and age derived on the server.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/json.h"
+#include "db/db_pool.h"
+#include "db/row_reader.h"
+
+namespace kps::db {
+
+struct PatientRow {
+    std::string no_rkm_medis;
+    std::string nm_pasien;
+    std::string no_ktp;
+    std::string no_peserta;
+    std::string jk;
+    std::string tgl_lahir;  // YYYY-MM-DD, empty when unknown
+    std::string alamat;
+    std::string no_tlp;
+    std::string kd_pj;
+    std::string png_jawab;
+    std::string status_daftar;  // "Baru" registered today, else "Lama"
+    std::int32_t umur_tahun = 0;
+    std::int32_t umur_bulan = 0;
+    std::int32_t umur_hari = 0;
+};
+
+PatientRow read_patient_row(const RowReader& row);
+void to_json(common::Json& json, const PatientRow& row);
+
+// The patient with exactly this record number; none when there is no such patient; the
+// client's own text when the statement fails.
+std::expected<std::optional<PatientRow>, std::string> get_pasien_by_norm(const DbPool& pool,
+                                                                         std::string_view norm);
+
+}  // namespace kps::db

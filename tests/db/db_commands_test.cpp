@@ -1,0 +1,75 @@
+// The settings screen's database commands, driven through the real dispatcher (kps-invoke).
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "common/json.h"
+#include "run_process.h"
+#include "test_database.h"
+
+namespace kps::db {
+namespace {
+
+using testing::Sample;
+using testing::TestDatabase;
+
+std::string config_args(const ConnectParams& p) {
+    common::Json config = common::Json::object();
+    config["host"] = p.host;
+    config["port"] = p.port;
+    config["user"] = p.user;
+    config["password"] = p.password;
+    config["database"] = p.database;
+    common::Json args = common::Json::object();
+    args["config"] = config;
+    return args.dump();
+}
+
+TEST(TestDbConnectionCommand, RepliesTrueForWorkingSettings) {
+    TestDatabase db(Sample::None);
+    const auto r =
+        tools::run_process({KPS_INVOKE_PATH, "test_db_connection", config_args(db.params())});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"ok\":true}\n");
+    EXPECT_NE(
+        r.err.find(fmt::format("[VESTRA-BACKEND] Menguji koneksi database ke 127.0.0.1:{}...\n",
+                               db.params().port)),
+        std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("[VESTRA-DB] 🔌 Menginisialisasi Database Connection Pool baru ke "
+                         "127.0.0.1\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("[VESTRA-BACKEND] ✅ Koneksi database BERHASIL!\n"), std::string::npos)
+        << r.err;
+}
+
+TEST(TestDbConnectionCommand, RejectsAWrongPasswordWithTheClientsText) {
+    TestDatabase db(Sample::None);
+    ConnectParams wrong = db.params();
+    wrong.password = "Salah#Sandi%99";
+    const auto r = tools::run_process({KPS_INVOKE_PATH, "test_db_connection", config_args(wrong)});
+    const std::string text = fmt::format(
+        "Gagal terhubung ke database MySQL: Access denied for user '{}'@'127.0.0.1' (using "
+        "password: YES)",
+        wrong.user);
+    EXPECT_EQ(r.exit_code, 1);
+    const common::Json expected = {{"error", text}};
+    EXPECT_EQ(r.out, expected.dump() + "\n");
+    EXPECT_NE(r.err.find("[VESTRA-BACKEND] ❌ Gagal pool connect database: " + text + "\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("Salah#Sandi%99"), std::string::npos) << "the password is never logged";
+    EXPECT_EQ(r.err.find("BERHASIL"), std::string::npos);
+}
+
+TEST(TestDbConnectionCommand, ReadsItsSettingsBeforeAnythingRuns) {
+    const auto missing = tools::run_process({KPS_INVOKE_PATH, "test_db_connection", "{}"});
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_EQ(missing.out,
+              "{\"error\":\"invalid args `config` for command `test_db_connection`: command "
+              "test_db_connection missing required key config\"}\n");
+    EXPECT_EQ(missing.err.find("Menguji"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kps::db
