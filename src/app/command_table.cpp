@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "app/command_reply.h"
+#include "app/kiosk_focus.h"
+#include "app/satusehat.h"
+#include "app/window_placement.h"
 #include "bpjs/control_letter_search.h"
 #include "bpjs/fingerprint_dispensation.h"
 #include "bpjs/fingerprint_status.h"
@@ -132,6 +135,23 @@ CommandResult pengajuan_approval_fingerprint_cmd(const CommandArgs& args) {
                                                     a->keterangan);
 }
 
+// Window control. The start-up placement (setup_app) is the shell's setup hook, not a
+// command; its background biometric warm-up thread is started by the biometric warm-up's own
+// wiring, not here.
+CommandResult run_set_kiosk_mode(const CommandArgs& args) {
+    auto enable = args.boolean("enable");
+    if (!enable) return std::unexpected(enable.error());
+    return to_reply(set_kiosk_mode_cmd(*args.window(), *enable));
+}
+
+CommandResult run_focus_kiosk_window(const CommandArgs& args) {
+    return to_reply(focus_kiosk_window_cmd(*args.window()));
+}
+
+CommandResult run_launch_satusehat(const CommandArgs&) {
+    return to_reply(launch_satusehat());
+}
+
 CommandResult print_ticket_cmd(const CommandArgs& args) {
     auto data = args.record("data", printing::read_ticket_print_data);
     if (!data) return std::unexpected(data.error());
@@ -159,6 +179,9 @@ const CommandTable& kiosk_commands() {
         {"get_poliklinik_list_cmd", Mode::Async, get_poliklinik_list_cmd},
         {"test_updater_endpoint", Mode::Async, test_updater_endpoint},
         {"download_and_install_direct_update", Mode::Async, download_and_install_direct_update},
+        {"set_kiosk_mode_cmd", Mode::Sync, run_set_kiosk_mode},
+        {"focus_kiosk_window_cmd", Mode::Sync, run_focus_kiosk_window},
+        {"launch_satusehat", Mode::Sync, run_launch_satusehat},
         {"search_rujukan_bpjs", Mode::Async, search_rujukan_bpjs},
         {"search_surat_kontrol", Mode::Async, search_surat_kontrol},
         {"check_bpjs_fingerprint", Mode::Async, check_bpjs_fingerprint},

@@ -276,6 +276,8 @@ std::expected<void, std::string> run_webview_app(const WebViewApp& app) {
     WebKitSettings* settings = webkit_web_view_get_settings(shell->view);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     g_signal_connect(shell->view, "decide-policy", G_CALLBACK(on_decide_policy), shell);
 
     GtkWidget* window = create_window(app.window);

@@ -1,6 +1,9 @@
 // The settings screen's database commands, driven through the real dispatcher (kps-invoke).
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
 
 #include "common/json.h"
 #include "run_process.h"
@@ -69,6 +72,57 @@ TEST(TestDbConnectionCommand, ReadsItsSettingsBeforeAnythingRuns) {
               "{\"error\":\"invalid args `config` for command `test_db_connection`: command "
               "test_db_connection missing required key config\"}\n");
     EXPECT_EQ(missing.err.find("Menguji"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kps::db
+
+namespace kps::db {
+namespace {
+
+// A configuration folder of its own: APPDATA and the working folder point into it.
+struct SavedConfiguration {
+    std::string folder = [] {
+        char name[] = "/tmp/kps-db-appdata.XXXXXX";
+        return std::string(mkdtemp(name));
+    }();
+    ~SavedConfiguration() { std::filesystem::remove_all(folder); }
+
+    tools::ProcessResult invoke(const std::vector<std::string>& args) const {
+        std::vector<std::string> argv = {KPS_INVOKE_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return tools::run_process(argv, {{"APPDATA", folder}}, folder);
+    }
+};
+
+TEST(ClinicListCommand, ListsTheClinicsOfTheSavedDatabase) {
+    TestDatabase db;
+    SavedConfiguration saved;
+    const auto defaults = saved.invoke({"get_app_config"});
+    ASSERT_EQ(defaults.exit_code, 0) << defaults.err;
+    common::Json config = common::parse_json(defaults.out)->at("ok");
+    config["database"] = common::parse_json(config_args(db.params()))->at("config");
+    common::Json save_args = common::Json::object();
+    save_args["config"] = config;
+    const auto stored = saved.invoke({"save_app_config", save_args.dump()});
+    ASSERT_EQ(stored.exit_code, 0) << stored.out << stored.err;
+
+    const auto listed = saved.invoke({"get_poliklinik_list_cmd"});
+    EXPECT_EQ(listed.exit_code, 0) << listed.err;
+    EXPECT_EQ(listed.out, R"({"ok":[{"kd_poli":"ANA","nm_poli":"Poli Anak"},)"
+                          R"({"kd_poli":"INT","nm_poli":"Poli Penyakit Dalam"}]})"
+                          "\n");
+}
+
+TEST(ClinicListCommand, WithoutSavedSettingsThePoolFailureIsReplied) {
+    SavedConfiguration empty;
+    const auto r = empty.invoke({"get_poliklinik_list_cmd"});
+    EXPECT_EQ(r.exit_code, 1);
+    const auto reply = common::parse_json(r.out);
+    ASSERT_TRUE(reply) << r.out;
+    EXPECT_TRUE(
+        reply->at("error").get<std::string>().starts_with("Gagal terhubung ke database MySQL: "))
+        << r.out;
 }
 
 }  // namespace

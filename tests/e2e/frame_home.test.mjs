@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 
-import { invokeDirectly, launchKioskBrowser, screenshotPath, startPageServer } from './harness.mjs';
+import { launchKioskBrowser, screenshotPath, startPageServer } from './harness.mjs';
 
 const TILES = [
   ['antrian-admisi', 'antrian_admisi', 'ANTREAN ADMISI'],
@@ -43,7 +43,7 @@ describe('kiosk page against the real dispatcher', () => {
     assert.deepEqual(configCall.args, {});
     // The same call made directly against the dispatcher gives the same answer.
     const { cmd, args, ...answer } = configCall;
-    assert.deepEqual(answer, invokeDirectly(cmd, args));
+    assert.deepEqual(answer, server.invokeDirectly(cmd, args));
 
     // A rejected configuration read leaves the page on its built-in defaults.
     const config = answer.ok ?? { hospital: { name: 'RUMAH SAKIT UMUM', location: 'kps' } };
@@ -129,7 +129,7 @@ describe('kiosk page against the real dispatcher', () => {
       ),
     );
     assert.equal(text, 'Command no_such_command not found');
-    assert.deepEqual(invokeDirectly('no_such_command'), { error: text });
+    assert.deepEqual(server.invokeDirectly('no_such_command'), { error: text });
   });
 
   it('answers unknown paths with the page itself', async () => {

@@ -17,15 +17,26 @@ function required(name) {
 
 export const artifactsDir = process.env.KPS_E2E_ARTIFACTS ?? join(tmpdir(), 'kps-e2e');
 
-// A fresh home for the backend so that it reads no configuration of this machine.
+// A fresh home for the backend so that it reads no configuration of this machine: its own
+// application-data folder, no volumes to import a technician's file from, and a working folder
+// without one.
 function isolatedEnv(home) {
-  return { ...process.env, HOME: home, XDG_CONFIG_HOME: join(home, '.config'), XDG_DATA_HOME: join(home, '.local/share'), APPDATA: join(home, 'AppData') };
+  return {
+    ...process.env,
+    HOME: home,
+    XDG_CONFIG_HOME: join(home, '.config'),
+    XDG_DATA_HOME: join(home, '.local/share'),
+    APPDATA: join(home, 'AppData'),
+    KPS_VOLUME_ROOTS: join(home, 'no-volumes'),
+  };
 }
 
 export async function startPageServer() {
   const home = mkdtempSync(join(tmpdir(), 'kps-e2e-home-'));
+  const env = isolatedEnv(home);
   const server = spawn(required('KPS_PAGE_SERVER'), [required('KPS_UI_DIST')], {
-    env: isolatedEnv(home),
+    env,
+    cwd: home,
     stdio: ['pipe', 'pipe', 'inherit'],
   });
   const lines = createInterface({ input: server.stdout });
@@ -42,6 +53,12 @@ export async function startPageServer() {
   return {
     url,
     home,
+    // Runs the real dispatcher once more, outside the browser and with the same configuration
+    // folder, as the reference for a call's answer.
+    invokeDirectly(command, args = {}) {
+      const run = spawnSync(required('KPS_INVOKE'), [command, JSON.stringify(args)], { env, cwd: home, encoding: 'utf8' });
+      return JSON.parse(run.stdout.trim());
+    },
     async stop() {
       const exited = new Promise((resolve) => server.once('exit', resolve));
       server.stdin.end(); // the server stops when its standard input closes
@@ -51,12 +68,6 @@ export async function startPageServer() {
       rmSync(home, { recursive: true, force: true });
     },
   };
-}
-
-// Runs the real dispatcher once more, outside the browser, as the reference for a call's answer.
-export function invokeDirectly(command, args = {}) {
-  const run = spawnSync(required('KPS_INVOKE'), [command, JSON.stringify(args)], { encoding: 'utf8' });
-  return JSON.parse(run.stdout.trim());
 }
 
 // Stands in for the kiosk window's message handler: each page call is posted to the test server;

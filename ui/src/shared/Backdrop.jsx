@@ -1,4 +1,7 @@
-// The dimmed, blurred full-window layer under every dialog. `layer` orders the dialogs.
+// The dimmed, blurred full-window layer under every dialog. `layer` stacks the dialogs, topmost
+// last: z-50 the alert, busy overlay and admin PIN dialog (later in the page covers earlier);
+// z-[60] the officer PIN dialog; z-[70] the update dialog; z-[80] the change log and the update
+// gate's emergency bypass.
 export default function Backdrop({ layer = 'z-50', children, label }) {
   return (
     <div
