@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "app/command_reply.h"
+#include "app/kiosk_focus.h"
+#include "app/satusehat.h"
+#include "app/window_placement.h"
 #include "common/log.h"
 #include "config/app_config_json.h"
 #include "config/config_store.h"
@@ -67,6 +70,23 @@ CommandResult download_and_install_direct_update(const CommandArgs& args) {
     return to_reply(config::download_and_install_direct_update(args.app(), *url));
 }
 
+// Window control. The start-up placement (setup_app) is the shell's setup hook, not a
+// command; its background biometric warm-up thread is started by the biometric warm-up's own
+// wiring, not here.
+CommandResult run_set_kiosk_mode(const CommandArgs& args) {
+    auto enable = args.boolean("enable");
+    if (!enable) return std::unexpected(enable.error());
+    return to_reply(set_kiosk_mode_cmd(*args.window(), *enable));
+}
+
+CommandResult run_focus_kiosk_window(const CommandArgs& args) {
+    return to_reply(focus_kiosk_window_cmd(*args.window()));
+}
+
+CommandResult run_launch_satusehat(const CommandArgs&) {
+    return to_reply(launch_satusehat());
+}
+
 CommandResult print_ticket_cmd(const CommandArgs& args) {
     auto data = args.record("data", printing::read_ticket_print_data);
     if (!data) return std::unexpected(data.error());
@@ -94,6 +114,9 @@ const CommandTable& kiosk_commands() {
         {"get_poliklinik_list_cmd", Mode::Async, get_poliklinik_list_cmd},
         {"test_updater_endpoint", Mode::Async, test_updater_endpoint},
         {"download_and_install_direct_update", Mode::Async, download_and_install_direct_update},
+        {"set_kiosk_mode_cmd", Mode::Sync, run_set_kiosk_mode},
+        {"focus_kiosk_window_cmd", Mode::Sync, run_focus_kiosk_window},
+        {"launch_satusehat", Mode::Sync, run_launch_satusehat},
         {"print_ticket_cmd", Mode::Sync, print_ticket_cmd},
         {"get_total_antrian_loket_cmd", Mode::Async, get_total_antrian_loket_cmd},
         {"ambil_antrian_loket_cmd", Mode::Async, ambil_antrian_loket_cmd},

@@ -125,6 +125,11 @@ std::size_t ConnectionPool::open_count() const {
     return open_;
 }
 
+std::size_t ConnectionPool::waiting_count() const {
+    std::lock_guard lock(mutex_);
+    return waiters_.size();
+}
+
 std::size_t ConnectionPool::idle_count() const {
     std::lock_guard lock(mutex_);
     return idle_.size();

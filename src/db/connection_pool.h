@@ -61,6 +61,8 @@ class ConnectionPool : public std::enable_shared_from_this<ConnectionPool> {
     // Open connections, idle or borrowed (for tests and benchmarks).
     std::size_t open_count() const;
     std::size_t idle_count() const;
+    // Callers waiting for a connection.
+    std::size_t waiting_count() const;
 
   private:
     friend class PooledConnection;

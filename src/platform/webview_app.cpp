@@ -186,6 +186,48 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     return TRUE;
 }
 
+// Files the page saves (a configuration export) go to the user's download folder under their
+// suggested name, numbered when that name is taken; nothing is overwritten.
+gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer) {
+    const char* special = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+    gchar* folder = special != nullptr ? g_strdup(special)
+                                       : g_build_filename(g_get_home_dir(), "Downloads", nullptr);
+    g_mkdir_with_parents(folder, 0755);
+    gchar* name = g_path_get_basename(suggested != nullptr && *suggested ? suggested : "download");
+    std::string base = name;
+    g_free(name);
+    const auto dot = base.rfind('.');
+    const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+    const std::string extension = stem.size() == base.size() ? "" : base.substr(dot);
+    gchar* path = g_build_filename(folder, base.c_str(), nullptr);
+    for (int n = 1; g_file_test(path, G_FILE_TEST_EXISTS); ++n) {
+        g_free(path);
+        const std::string numbered = fmt::format("{} ({}){}", stem, n, extension);
+        path = g_build_filename(folder, numbered.c_str(), nullptr);
+    }
+    gchar* uri = g_filename_to_uri(path, nullptr, nullptr);
+    webkit_download_set_destination(download, uri);
+    g_free(uri);
+    g_free(path);
+    g_free(folder);
+    return TRUE;
+}
+
+void on_download_finished(WebKitDownload* download, gpointer) {
+    const char* uri = webkit_download_get_destination(download);
+    common::log_out("[KPS-SHELL] file saved: {}", uri != nullptr ? uri : "");
+}
+
+void on_download_failed(WebKitDownload*, GError* error, gpointer) {
+    common::log_err("[KPS-SHELL] file not saved: {}", error != nullptr ? error->message : "");
+}
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
+    g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
+    g_signal_connect(download, "finished", G_CALLBACK(on_download_finished), nullptr);
+    g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), nullptr);
+}
+
 void on_window_destroyed(GtkWidget*, gpointer data) {
     auto* shell = static_cast<Shell*>(data);
     shell->view = nullptr;
@@ -204,6 +246,8 @@ WebKitWebContext* create_context(Shell* shell) {
         g_build_filename(g_get_user_data_dir(), shell->app.identifier.c_str(), nullptr);
     gchar* cache_dir =
         g_build_filename(g_get_user_cache_dir(), shell->app.identifier.c_str(), nullptr);
+    // Created before anything else looks for it (the GL driver keeps its shader cache there).
+    g_mkdir_with_parents(cache_dir, 0700);
     WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
         "base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
     g_free(data_dir);
@@ -217,6 +261,7 @@ WebKitWebContext* create_context(Shell* shell) {
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+    g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), nullptr);
     return context;
 }
 
@@ -276,6 +321,10 @@ std::expected<void, std::string> run_webview_app(const WebViewApp& app) {
     WebKitSettings* settings = webkit_web_view_get_settings(shell->view);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    // The admission desk pastes scanned numbers from the clipboard into the page.
+    webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     g_signal_connect(shell->view, "decide-policy", G_CALLBACK(on_decide_policy), shell);
 
     GtkWidget* window = create_window(app.window);

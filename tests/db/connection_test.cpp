@@ -118,15 +118,13 @@ TEST(Session, CurdateIsTheKiosksLocalDate) {
 
 TEST(Session, GroupedSelectionsAreAcceptedUnderAStrictServerMode) {
     TestDatabase db(Sample::None);
-    db.exec("SET GLOBAL sql_mode = CONCAT(@@GLOBAL.sql_mode, ',ONLY_FULL_GROUP_BY')");
-    struct Restore {
-        TestDatabase& db;
-        ~Restore() {
-            db.exec("SET GLOBAL sql_mode = REPLACE(@@GLOBAL.sql_mode, ',ONLY_FULL_GROUP_BY', '')");
-        }
-    } restore{db};
     db.exec("CREATE TABLE g (k INT, v VARCHAR(5)); INSERT INTO g VALUES (1,'a'),(1,'b')");
-    auto pool = open_pool(db.params());
+    // A server whose default mode refuses such selections, only while the pool connects.
+    db.exec("SET GLOBAL sql_mode = CONCAT(@@GLOBAL.sql_mode, ',ONLY_FULL_GROUP_BY')");
+    auto created = ConnectionPool::create(db.params(), PoolSettings{});
+    db.exec("SET GLOBAL sql_mode = REPLACE(@@GLOBAL.sql_mode, ',ONLY_FULL_GROUP_BY', '')");
+    ASSERT_TRUE(created) << created.error();
+    auto pool = *created;
     auto result = pool->execute("SELECT k, v FROM g GROUP BY k");
     ASSERT_TRUE(result) << result.error();
     EXPECT_EQ(result->rows.size(), 1u);

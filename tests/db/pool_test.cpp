@@ -105,7 +105,10 @@ TEST(ConnectionPool, WaitersAreServedInArrivalOrder) {
             std::lock_guard lock(order_lock);
             order.push_back(i);
         });
-        std::this_thread::sleep_for(50ms);  // let caller i queue before caller i+1 arrives
+        // Caller i+1 arrives only once caller i is queued.
+        while (pool->waiting_count() < static_cast<std::size_t>(i + 1)) {
+            std::this_thread::sleep_for(1ms);
+        }
     }
     { auto release = std::move(*held); }
     for (auto& t : callers) t.join();
@@ -115,21 +118,21 @@ TEST(ConnectionPool, WaitersAreServedInArrivalOrder) {
 TEST(ConnectionPool, IdleAndOldConnectionsAreReplaced) {
     TestDatabase db(Sample::None);
     PoolSettings idle;
-    idle.idle_timeout = 300ms;
+    idle.idle_timeout = 1s;
     auto idle_pool = open_pool(db.params(), idle);
     const std::string first = session_id(*idle_pool);
     EXPECT_EQ(session_id(*idle_pool), first) << "a connection idle for less is reused";
-    std::this_thread::sleep_for(450ms);
+    std::this_thread::sleep_for(1200ms);
     EXPECT_NE(session_id(*idle_pool), first) << "a connection idle for longer is closed";
     EXPECT_EQ(idle_pool->open_count(), 1u);
 
     PoolSettings lifetime;
-    lifetime.max_lifetime = 400ms;
+    lifetime.max_lifetime = 1500ms;
     auto old_pool = open_pool(db.params(), lifetime);
     const std::string young = session_id(*old_pool);
-    std::this_thread::sleep_for(250ms);
+    std::this_thread::sleep_for(800ms);
     EXPECT_EQ(session_id(*old_pool), young);
-    std::this_thread::sleep_for(250ms);
+    std::this_thread::sleep_for(900ms);
     EXPECT_NE(session_id(*old_pool), young) << "a connection open for longer is closed";
 }
 

@@ -1,6 +1,7 @@
 // The web-view shell in a real window under Xvfb: the bridge's replies and rejections, events
 // from worker threads, window operations from worker threads, external links handed to the
-// desktop opener, navigation away from the page refused, storage kept between starts, and
+// desktop opener, navigation away from the page refused, clipboard reading, file downloads,
+// storage kept between starts, and
 // the process ending with 0 when the window is closed.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -55,6 +56,8 @@ class ShellWindow : public ::testing::Test {
             {{"DISPLAY", display_},
              {"XDG_DATA_HOME", (root_ / "data").string()},
              {"XDG_CACHE_HOME", (root_ / "cache").string()},
+             {"XDG_CONFIG_HOME", (root_ / "config").string()},
+             {"HOME", root_.string()},
              {"PATH", (root_ / "bin").string() + ":" + std::getenv("PATH")},
              {"NO_AT_BRIDGE", "1"}});
         EXPECT_TRUE(harness.started());
@@ -87,8 +90,10 @@ class ShellWindow : public ::testing::Test {
         return run;
     }
 
-    std::string opened() const {
-        std::ifstream in(opened_);
+    std::string opened() const { return read(opened_); }
+
+    static std::string read(const fs::path& path) {
+        std::ifstream in(path);
         std::ostringstream text;
         text << in.rdbuf();
         return text.str();
@@ -139,11 +144,17 @@ TEST_F(ShellWindow, PageCallsEventsLinksAndNavigationInARealWindow) {
     EXPECT_EQ(run.ready_lines, 1);
     EXPECT_EQ(run.ready_line, "[HARNESS] ready main " + run.window_id);
 
+    // The page may read what it (or a scanner's program) put on the clipboard.
+    EXPECT_EQ(r["clipboard"], Json::parse(R"({"ok":"0001234567890"})"));
+
     // Only _blank web and mail links leave, each as one argument; nothing navigates away.
     EXPECT_EQ(opened(),
               "1|https://example.invalid/kyc/index.php?&nikagent=1234%20x;$(touch%20pwned)\n"
               "1|mailto:loket@example.invalid\n");
     EXPECT_EQ(r["location"], "kps://app/index.html");
+
+    // A file the page saves lands in the download folder.
+    EXPECT_EQ(read(root_ / "Downloads" / "config.json"), R"({"printer_name":"POS-58"})");
     EXPECT_EQ(r["frameLocation"], "about:blank");
 
     EXPECT_EQ(run.exit_code, std::optional<int>(0));
@@ -155,6 +166,9 @@ TEST_F(ShellWindow, BrowserStorageOutlivesTheProcess) {
     EXPECT_TRUE(fs::exists(root_ / "data" / "kps-shell-harness"));
     const HarnessRun second = run_harness();
     EXPECT_EQ(second.results["storedBefore"], "tersimpan");
+    // The second export does not overwrite the first.
+    EXPECT_TRUE(fs::exists(root_ / "Downloads" / "config.json"));
+    EXPECT_TRUE(fs::exists(root_ / "Downloads" / "config (1).json"));
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+// A throwaway application-data folder (APPDATA) for tests of commands that load the stored
+// configuration; the configuration is stored as the kiosk stores it.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "config/app_config.h"
+#include "config/config_store.h"
+
+namespace kps::app::testing {
+
+class ConfigFolder {
+  public:
+    ConfigFolder() {
+        char pattern[] = "/tmp/kps-window-config.XXXXXX";
+        root_ = mkdtemp(pattern);
+        setenv("APPDATA", root_.c_str(), 1);
+    }
+    ~ConfigFolder() {
+        unsetenv("APPDATA");
+        std::filesystem::remove_all(root_);
+    }
+    ConfigFolder(const ConfigFolder&) = delete;
+    ConfigFolder& operator=(const ConfigFolder&) = delete;
+
+    const std::filesystem::path& path() const { return root_; }
+
+    void store(const config::AppConfig& config) const {
+        const auto written = config::write_config_enc(config);
+        ASSERT_TRUE(written) << written.error();
+    }
+
+  private:
+    std::filesystem::path root_;
+};
+
+}  // namespace kps::app::testing

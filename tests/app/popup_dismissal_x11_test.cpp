@@ -1,0 +1,250 @@
+// One dismissal pass on a private Xvfb display with openbox, over fake windows that look like
+// the biometric applications' pop-ups and main windows and like other programs' windows.
+#include <gtest/gtest.h>
+// After gtest: Xlib's None macro breaks gtest's headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/popup_dismissal.h"
+#include "fake_window.h"
+#include "running_process.h"
+#include "x_session.h"
+
+namespace kps::app {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+enum class Expect { Closed, Minimised, LeftAlone };
+
+struct FakeApp {
+    std::string name;
+    std::string executable;  // the file name the fake program runs as
+    std::vector<std::string> args;
+    Expect expect;
+};
+
+// Polls `check` until it holds or five seconds have passed (the window manager may be slow
+// while the whole suite runs).
+template <typename Check>
+bool eventually(Check check) {
+    for (int i = 0; i < 250; ++i) {
+        if (check()) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return check();
+}
+
+unsigned long root_window_property(Display* display, const char* name) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    unsigned long value = 0;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, name, False),
+                           0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                           &data) == Success &&
+        count == 1) {
+        value = *reinterpret_cast<unsigned long*>(data);
+    }
+    if (data != nullptr) XFree(data);
+    return value;
+}
+
+bool has_state(Display* display, Window window, const char* state) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), 0,
+                           LONG_MAX / 4, False, XA_ATOM, &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr) {
+        const Atom wanted = XInternAtom(display, state, False);
+        const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < count; ++i) found = found || atoms[i] == wanted;
+    }
+    if (data != nullptr) XFree(data);
+    return found;
+}
+
+class PopupDismissalX11 : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        session_ = tools::XSession::start(error).release();
+        ASSERT_NE(session_, nullptr) << error;
+    }
+    static void TearDownTestSuite() {
+        delete session_;
+        session_ = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_NE(session_, nullptr);
+        display_ = XOpenDisplay(nullptr);
+        ASSERT_NE(display_, nullptr);
+        bin_dir_ = fs::temp_directory_path() / ("kps-popups-" + std::to_string(getpid()));
+        fs::create_directories(bin_dir_);
+    }
+    void TearDown() override {
+        apps_.clear();
+        if (display_ != nullptr) XCloseDisplay(display_);
+        fs::remove_all(bin_dir_);
+    }
+
+    // Starts the fake program under `executable`'s name and returns its window.
+    Window start(const std::string& executable, const std::vector<std::string>& args) {
+        const fs::path program = bin_dir_ / executable;
+        if (!fs::exists(program)) fs::copy_file(KPS_FAKE_POPUP_PATH, program);
+        std::vector<std::string> argv = {program.string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        auto child = std::make_unique<tools::RunningProcess>(argv);
+        EXPECT_TRUE(child->started()) << executable;
+        const auto line = child->wait_for_line("ready ", 12s);
+        EXPECT_TRUE(line) << executable << " showed no window";
+        apps_.push_back(std::move(child));
+        return line ? std::stoul(line->substr(6)) : None;
+    }
+
+    inline static tools::XSession* session_ = nullptr;
+    Display* display_ = nullptr;
+    fs::path bin_dir_;
+    std::vector<std::unique_ptr<tools::RunningProcess>> apps_;
+};
+
+TEST_F(PopupDismissalX11, ClosesPopupsMinimisesBiometricAppsAndRaisesTheKiosk) {
+    const std::vector<FakeApp> fakes = {
+        {"FRISTA main window",
+         "frista.exe",
+         {"--title", "FRISTA - BPJS Kesehatan"},
+         Expect::Minimised},
+        {"FRISTA result pop-up",
+         "frista.exe",
+         {"--title", "Hasil Pengenalan Wajah"},
+         Expect::Closed},
+        {"FRISTA owned pop-up", "frista.exe", {"--title", "Frista", "--owned"}, Expect::Closed},
+        {"fingerprint app with a result title",
+         "After.exe",
+         {"--title", "Hasil Verifikasi"},
+         Expect::Minimised},
+        {"fingerprint title in another program",
+         "viewer",
+         {"--title", "Registrasi Sidik Jari"},
+         Expect::Minimised},
+        {"standard dialog with info",
+         "zenity",
+         {"--title", "Info BPJS", "--dialog"},
+         Expect::Closed},
+        {"standard dialog with only peringatan",
+         "zenity",
+         {"--title", "Peringatan", "--dialog"},
+         Expect::LeftAlone},
+        {"result window of another program",
+         "viewer",
+         {"--title", "Penghasilan Bulanan"},
+         Expect::Closed},
+        {"window without a process id",
+         "viewer",
+         {"--title", "Hasil Cetak", "--no-pid"},
+         Expect::Closed},
+        {"ordinary window", "editor", {"--title", "Catatan"}, Expect::LeftAlone},
+    };
+    std::vector<Window> windows;
+    for (const FakeApp& fake : fakes) {
+        windows.push_back(start(fake.executable, fake.args));
+        ASSERT_NE(windows.back(), None) << fake.name;
+    }
+
+    // The kiosk's own window, titled like a result pop-up: it must never be closed.
+    const Window kiosk = tools::create_fake_window(display_, {.title = "Hasil Kiosk"});
+    ASSERT_TRUE(eventually([&] { return tools::wm_state(display_, kiosk) == 1; }));
+    // Something else holds the focus before the pass.
+    XSetInputFocus(display_, windows.back(), RevertToParent, CurrentTime);
+    XSync(display_, False);
+
+    auto desktop = platform::X11Desktop::open();
+    ASSERT_TRUE(desktop);
+    dismiss_popup_dialogs(*desktop, std::nullopt);
+
+    for (size_t i = 0; i < fakes.size(); ++i) {
+        const FakeApp& fake = fakes[i];
+        switch (fake.expect) {
+            case Expect::Closed:
+                EXPECT_EQ(apps_[i]->wait_exit(3s), std::optional<int>(0))
+                    << fake.name << " was not asked to close";
+                break;
+            case Expect::Minimised:
+                EXPECT_TRUE(eventually([&] { return tools::wm_state(display_, windows[i]) == 3; }))
+                    << fake.name << " was not minimised";
+                break;
+            case Expect::LeftAlone:
+                break;
+        }
+    }
+    // Everything has settled once the kiosk is active.
+    EXPECT_TRUE(eventually([&] {
+        return root_window_property(display_, "_NET_ACTIVE_WINDOW") == kiosk;
+    })) << "the kiosk window was not brought to the front";
+    for (size_t i = 0; i < fakes.size(); ++i) {
+        if (fakes[i].expect != Expect::LeftAlone) continue;
+        EXPECT_EQ(tools::wm_state(display_, windows[i]), 1) << fakes[i].name;
+        EXPECT_FALSE(apps_[i]->wait_exit(0ms)) << fakes[i].name << " was closed";
+    }
+    EXPECT_EQ(tools::wm_state(display_, kiosk), 1);
+    EXPECT_TRUE(tools::is_managed(display_, kiosk));
+    EXPECT_FALSE(has_state(display_, kiosk, "_NET_WM_STATE_ABOVE"))
+        << "the pass must leave the kiosk window without keep-above";
+}
+
+TEST_F(PopupDismissalX11, AMinimisedKioskIsRestoredAndTheGivenWindowIsUsed) {
+    const Window kiosk = tools::create_fake_window(display_, {.title = "KPS"});
+    const Window other = tools::create_fake_window(display_, {.title = "Lain"});
+    ASSERT_TRUE(eventually([&] {
+        return tools::wm_state(display_, kiosk) == 1 && tools::wm_state(display_, other) == 1;
+    }));
+    XIconifyWindow(display_, kiosk, DefaultScreen(display_));
+    XSync(display_, False);
+    ASSERT_TRUE(eventually([&] { return tools::wm_state(display_, kiosk) == 3; }));
+
+    auto desktop = platform::X11Desktop::open();
+    ASSERT_TRUE(desktop);
+    // Both windows belong to this process; the handle given decides which one is the kiosk.
+    dismiss_popup_dialogs(*desktop, kiosk);
+    EXPECT_TRUE(eventually([&] {
+        return tools::wm_state(display_, kiosk) == 1 &&
+               root_window_property(display_, "_NET_ACTIVE_WINDOW") == kiosk;
+    }));
+    EXPECT_EQ(tools::wm_state(display_, other), 1);
+}
+
+TEST_F(PopupDismissalX11, PassesRepeatOverAboutThreeSeconds) {
+    // A pop-up that appears after the first pass is still caught by a later one.
+    std::thread late([&] {
+        std::this_thread::sleep_for(1s);
+        start("frista.exe", {"--title", "Konfirmasi"});
+    });
+    const auto begin = std::chrono::steady_clock::now();
+    run_popup_dismiss_thread(std::nullopt);
+    const auto took = std::chrono::steady_clock::now() - begin;
+    late.join();
+    ASSERT_EQ(apps_.size(), 1u);
+    EXPECT_EQ(apps_[0]->wait_exit(2s), std::optional<int>(0));
+    EXPECT_GE(took, 3s);
+    EXPECT_LT(took, 6s);
+}
+
+}  // namespace
+}  // namespace kps::app

@@ -1,0 +1,148 @@
+#include "app/satusehat.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "config_folder.h"
+#include "run_process.h"
+
+namespace kps::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+config::SatuSehatConfig settings(std::string host, std::string port, std::string folder,
+                                 std::string nik) {
+    return {.host_hybrid_web = std::move(host),
+            .port_web = std::move(port),
+            .hybrid_web = std::move(folder),
+            .default_agent_nik = std::move(nik)};
+}
+
+TEST(SatuSehatAddress, SettingsFillTheTemplate) {
+    EXPECT_EQ(satusehat_address(settings("10.0.0.9", "8080", "webapps", "3271234567890001")),
+              "http://10.0.0.9:8080/webapps/kyc/index.php?&nikagent=3271234567890001");
+    // The built-in settings: empty host and agent, still an address.
+    EXPECT_EQ(satusehat_address(settings("", "80", "webapps", "")),
+              "http://:80/webapps/kyc/index.php?&nikagent=");
+    EXPECT_EQ(satusehat_address(settings("simrs.rs-sehat.local", "", "a/b", "1")),
+              "http://simrs.rs-sehat.local:/a/b/kyc/index.php?&nikagent=1");
+    EXPECT_EQ(satusehat_address(settings("[fd00::1]", "80", "web", "1")),
+              "http://[fd00::1]:80/web/kyc/index.php?&nikagent=1");
+}
+
+TEST(SatuSehatAddress, StoredValuesCannotAddQueriesFragmentsUsersOrHosts) {
+    // The agent number stays one query value.
+    EXPECT_EQ(satusehat_address(settings("h", "80", "w", "1&admin=1#x y")),
+              "http://h:80/w/kyc/index.php?&nikagent=1%26admin%3D1%23x%20y");
+    // The folder stays a path: no query or fragment, existing escapes kept.
+    EXPECT_EQ(satusehat_address(settings("h", "80", "web apps?x=1#top", "1")),
+              "http://h:80/web%20apps%3Fx=1%23top/kyc/index.php?&nikagent=1");
+    EXPECT_EQ(satusehat_address(settings("h", "80", "web%20apps%zz", "1")),
+              "http://h:80/web%20apps%25zz/kyc/index.php?&nikagent=1");
+
+    const std::string bad_host =
+        "Gagal membuka browser: alamat server SatuSehat (host_hybrid_web) tidak valid";
+    for (const std::string host :
+         {"evil.example@10.0.0.9", "10.0.0.9/x", "10.0.0.9:81", "h?q", "h#f", "h h",
+          "evil\xEF\xBC\x8F"
+          "x",
+          "[fd00::1]x"}) {
+        EXPECT_EQ(satusehat_address(settings(host, "80", "w", "1")), std::unexpected(bad_host))
+            << host;
+    }
+    const std::string bad_port =
+        "Gagal membuka browser: port server SatuSehat (port_web) tidak valid";
+    for (const std::string port : {"80/evil", "80@x", " 80", "8O"}) {
+        EXPECT_EQ(satusehat_address(settings("h", port, "w", "1")), std::unexpected(bad_port))
+            << port;
+    }
+}
+
+// kps-invoke launch_satusehat with a fake xdg-open first on PATH that records its arguments.
+class LaunchSatuSehat : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        bin_ = folder_.path() / "bin";
+        fs::create_directories(bin_);
+        record_ = folder_.path() / "opened";
+    }
+
+    void fake_opener(int exit_status) {
+        const fs::path opener = bin_ / "xdg-open";
+        std::ofstream(opener) << "#!/bin/sh\n"
+                              << "printf '%s\\n' \"$#\" \"$@\" > \"$KPS_OPENED\"\n"
+                              << "exit " << exit_status << "\n";
+        fs::permissions(opener, fs::perms::owner_all);
+    }
+
+    tools::ProcessResult invoke(const std::string& path) {
+        return tools::run_process({KPS_INVOKE_PATH, "launch_satusehat"},
+                                  {{"APPDATA", folder_.path().string()},
+                                   {"PATH", path},
+                                   {"KPS_OPENED", record_.string()}});
+    }
+
+    std::string path_with_fake() const { return bin_.string() + ":" + getenv("PATH"); }
+
+    std::string opened() const {
+        std::ifstream in(record_);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    testing::ConfigFolder folder_;
+    fs::path bin_;
+    fs::path record_;
+};
+
+TEST_F(LaunchSatuSehat, OpensTheStoredAddressAsOneArgument) {
+    config::AppConfig config = config::default_app_config();
+    config.satusehat = settings("10.0.0.9", "80", "webapps", "3271 ; rm -rf / $(id)");
+    folder_.store(config);
+    fake_opener(0);
+    const auto r = invoke(path_with_fake());
+    EXPECT_EQ(r.out, "{\"ok\":null}\n") << r.err;
+    EXPECT_EQ(opened(),
+              "1\nhttp://10.0.0.9:80/webapps/kyc/index.php?&nikagent="
+              "3271%20%3B%20rm%20-rf%20%2F%20%24%28id%29\n");
+    EXPECT_NE(r.err.find("[VESTRA-BACKEND] Membuka portal SatuSehat di browser...\n"),
+              std::string::npos)
+        << r.err;
+}
+
+TEST_F(LaunchSatuSehat, WithoutStoredSettingsTheBuiltInAddressIsStillOpened) {
+    fake_opener(0);
+    const auto r = invoke(path_with_fake());
+    EXPECT_EQ(r.out, "{\"ok\":null}\n") << r.err;
+    EXPECT_EQ(opened(), "1\nhttp://:80/webapps/kyc/index.php?&nikagent=\n");
+}
+
+TEST_F(LaunchSatuSehat, OpenerFailuresAreReported) {
+    fake_opener(4);
+    auto r = invoke(path_with_fake());
+    EXPECT_EQ(r.out, "{\"error\":\"Gagal membuka browser: xdg-open exited with status 4\"}\n");
+
+    r = invoke(bin_.string() + "/missing");
+    EXPECT_EQ(r.out,
+              "{\"error\":\"Gagal membuka browser: No such file or directory (os error 2)\"}\n");
+}
+
+TEST_F(LaunchSatuSehat, AnUnsafeHostIsRefusedWithoutStartingTheOpener) {
+    config::AppConfig config = config::default_app_config();
+    config.satusehat = settings("evil.example#", "80", "webapps", "1");
+    folder_.store(config);
+    fake_opener(0);
+    const auto r = invoke(path_with_fake());
+    EXPECT_EQ(r.out,
+              "{\"error\":\"Gagal membuka browser: alamat server SatuSehat (host_hybrid_web) "
+              "tidak valid\"}\n");
+    EXPECT_FALSE(fs::exists(record_));
+}
+
+}  // namespace
+}  // namespace kps::app

@@ -1,0 +1,63 @@
+#include "x_session.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace kps::tools {
+namespace {
+
+// Waits until the window manager manages new windows: a probe window gets its WM_STATE.
+bool window_manager_ready(const std::string& display_name) {
+    Display* display = XOpenDisplay(display_name.c_str());
+    if (display == nullptr) return false;
+    const Window probe =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(display, probe);
+    XSync(display, False);
+    const Atom wm_state = XInternAtom(display, "WM_STATE", False);
+    bool managed = false;
+    for (int i = 0; i < 500 && !managed; ++i) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        managed = XGetWindowProperty(display, probe, wm_state, 0, 2, False, wm_state, &type,
+                                     &format, &count, &after, &data) == Success &&
+                  count > 0;
+        if (data != nullptr) XFree(data);
+        if (!managed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    XDestroyWindow(display, probe);
+    XCloseDisplay(display);
+    return managed;
+}
+
+}  // namespace
+
+std::unique_ptr<XSession> XSession::start(std::string& error) {
+    std::unique_ptr<XSession> session(new XSession());
+    // Xvfb writes its display number to standard output once it accepts connections.
+    auto& server = session->server_.emplace(std::vector<std::string>{
+        "Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+    const auto number =
+        server.started() ? server.wait_for_line("", std::chrono::seconds(10)) : std::nullopt;
+    if (!number || number->empty()) {
+        error = "Xvfb did not start (is the xvfb package installed?)";
+        return nullptr;
+    }
+    session->display_ = ":" + *number;
+    setenv("DISPLAY", session->display_.c_str(), 1);
+
+    auto& window_manager =
+        session->window_manager_.emplace(std::vector<std::string>{"openbox", "--sm-disable"});
+    if (!window_manager.started() || !window_manager_ready(session->display_)) {
+        error = "openbox did not take over display " + session->display_ +
+                " (is the openbox package installed?)";
+        return nullptr;
+    }
+    return session;
+}
+
+}  // namespace kps::tools
