@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "bpjs/text_encoding.h"
+
 namespace kps::bpjs {
 namespace {
 
@@ -55,24 +57,33 @@ struct Span {
     std::size_t length;
 };
 
-// The output, grown in large steps and written through a cursor.
+// The output, grown in large steps and written through a cursor. Unit is char16_t for
+// UTF-16 code units, or char for UTF-8 bytes.
+template <typename Unit>
 class Output {
   public:
     explicit Output(std::size_t expected) { grow(std::max<std::size_t>(expected, 64)); }
 
     std::size_t size() const { return size_; }
-    char16_t at(std::size_t index) const { return text_[index]; }
-    void push(char16_t unit) {
+    Unit at(std::size_t index) const { return text_[index]; }
+    void push(Unit unit) {
         reserve(1);
         text_[size_++] = unit;
     }
-    // Appends a stretch already written (it never overlaps the end being written).
-    void repeat(Span span) {
-        reserve(span.length);
-        std::copy_n(text_.data() + span.offset, span.length, text_.data() + size_);
-        size_ += span.length;
+    // Appends `length` units of a stretch already written (never overlapping the end).
+    void repeat(std::size_t offset, std::size_t length) {
+        reserve(length);
+        Unit* to = text_.data() + size_;
+        const Unit* from = text_.data() + offset;
+        // Entries are mostly a few characters long: a plain loop beats a library call.
+        if (length <= 16) {
+            for (std::size_t k = 0; k < length; ++k) to[k] = from[k];
+        } else {
+            std::copy_n(from, length, to);
+        }
+        size_ += length;
     }
-    std::u16string take() {
+    std::basic_string<Unit> take() {
         text_.resize(size_);
         return std::move(text_);
     }
@@ -83,66 +94,126 @@ class Output {
     }
     // Space beyond size_ is written before it is read, so it is not cleared.
     void grow(std::size_t capacity) {
-        text_.resize_and_overwrite(capacity, [](char16_t*, std::size_t n) { return n; });
+        text_.resize_and_overwrite(capacity, [](Unit*, std::size_t n) { return n; });
     }
 
-    std::u16string text_;
+    std::basic_string<Unit> text_;
     std::size_t size_ = 0;
 };
 
-std::optional<std::u16string> decompress(const std::vector<std::uint16_t>& values, int width) {
-    if (values.empty()) return std::u16string();
+// Writes characters as UTF-16 code units, any 16-bit value included.
+struct Utf16Writer {
+    Output<char16_t> out;
+
+    bool literal(std::uint32_t unit) {
+        out.push(static_cast<char16_t>(unit));
+        return true;
+    }
+    // Length of the character that starts at `offset`, in units.
+    std::size_t first_length(std::size_t) const { return 1; }
+};
+
+// Writes characters straight as UTF-8. A literal surrogate half cannot be written this way
+// (its pair may come from another entry); the writer then gives up.
+struct Utf8Writer {
+    Output<char> out;
+
+    bool literal(std::uint32_t unit) {
+        if (unit < 0x80) {
+            out.push(static_cast<char>(unit));
+        } else if (unit < 0x800) {
+            out.push(static_cast<char>(0xC0 | (unit >> 6)));
+            out.push(static_cast<char>(0x80 | (unit & 0x3F)));
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            return false;
+        } else {
+            out.push(static_cast<char>(0xE0 | (unit >> 12)));
+            out.push(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
+            out.push(static_cast<char>(0x80 | (unit & 0x3F)));
+        }
+        return true;
+    }
+    std::size_t first_length(std::size_t offset) const {
+        const auto lead = static_cast<unsigned char>(out.at(offset));
+        return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
+    }
+};
+
+enum class Outcome { Done, Broken, NeedsUtf16 };
+
+// The LZ-string decompression proper, writing through `writer`.
+template <typename Writer>
+Outcome decompress(const std::vector<std::uint16_t>& values, int width, Writer& writer) {
+    if (values.empty()) return Outcome::Done;
     BitStream bits(values, width);
 
     std::uint32_t code = 0;
-    if (!bits.read(2, code)) return std::nullopt;
-    if (code == 2) return std::u16string();
-    if (code == 3) return std::nullopt;
+    if (!bits.read(2, code)) return Outcome::Broken;
+    if (code == 2) return Outcome::Done;
+    if (code == 3) return Outcome::Broken;
     std::uint32_t literal = 0;
-    if (!bits.read(code == 0 ? 8 : 16, literal)) return std::nullopt;
+    if (!bits.read(code == 0 ? 8 : 16, literal)) return Outcome::Broken;
 
     // Entries 0..2 are the control codes and never looked up.
     std::vector<Span> dictionary(3, Span{0, 0});
-    dictionary.reserve(values.size() / 2 + 16);
-    Output out(values.size() * 4);
-    out.push(static_cast<char16_t>(literal));
-    dictionary.push_back({0, 1});
-    Span previous{0, 1};
+    // Every code adds at most two entries; past the first few hundred entries a code takes
+    // at least nine bits, so this is seldom outgrown.
+    dictionary.reserve(values.size() * width / 4 + 16);
+    if (!writer.literal(literal)) return Outcome::NeedsUtf16;
+    Span previous{0, writer.out.size()};
+    dictionary.push_back(previous);
 
     std::uint32_t enlarge_in = 4;
     int code_bits = 3;
     for (;;) {
-        if (!bits.read(code_bits, code)) return std::nullopt;
-        const std::size_t start = out.size();
+        if (!bits.read(code_bits, code)) return Outcome::Broken;
+        const std::size_t start = writer.out.size();
         if (code == 0 || code == 1) {
             // A literal: it becomes an entry of its own and is written out as that entry.
-            if (!bits.read(code == 0 ? 8 : 16, literal)) return std::nullopt;
-            dictionary.push_back({start, 1});
-            out.push(static_cast<char16_t>(literal));
+            if (!bits.read(code == 0 ? 8 : 16, literal)) return Outcome::Broken;
+            if (!writer.literal(literal)) return Outcome::NeedsUtf16;
+            dictionary.push_back({start, writer.out.size() - start});
             if (--enlarge_in == 0) {
                 enlarge_in = 1u << code_bits;
                 ++code_bits;
             }
         } else if (code == 2) {
-            return out.take();
+            return Outcome::Done;
         } else if (code < dictionary.size()) {
-            out.repeat(dictionary[code]);
+            const Span entry = dictionary[code];
+            writer.out.repeat(entry.offset, entry.length);
         } else if (code == dictionary.size()) {
             // The entry being defined: the previous one followed by its own first character.
-            out.repeat(previous);
-            out.push(out.at(previous.offset));
+            writer.out.repeat(previous.offset, previous.length);
+            writer.out.repeat(previous.offset, writer.first_length(previous.offset));
         } else {
-            return std::nullopt;
+            return Outcome::Broken;
         }
-        const Span current{start, out.size() - start};
+        const Span current{start, writer.out.size() - start};
         // The previous entry and the first character of this one stand next to each other.
-        dictionary.push_back({previous.offset, previous.length + 1});
+        dictionary.push_back({previous.offset, previous.length + writer.first_length(start)});
         previous = current;
         if (--enlarge_in == 0) {
             enlarge_in = 1u << code_bits;
             ++code_bits;
         }
     }
+}
+
+// Decompresses to UTF-8 directly; through UTF-16 only when the stream holds surrogate halves.
+std::optional<std::string> decompress_to_text(const std::vector<std::uint16_t>& values, int width) {
+    Utf8Writer utf8{Output<char>(values.size() * 8)};
+    switch (decompress(values, width, utf8)) {
+        case Outcome::Done:
+            return utf8.out.take();
+        case Outcome::Broken:
+            return std::nullopt;
+        case Outcome::NeedsUtf16:
+            break;
+    }
+    Utf16Writer utf16{Output<char16_t>(values.size() * 4)};
+    if (decompress(values, width, utf16) != Outcome::Done) return std::nullopt;
+    return utf16_to_utf8_lossy(utf16.out.take());
 }
 
 constexpr std::array<std::int8_t, 128> alphabet_values(std::string_view alphabet) {
@@ -173,18 +244,18 @@ std::vector<std::uint16_t> six_bit_values(std::string_view text,
 
 }  // namespace
 
-std::optional<std::u16string> lz_decompress_uri_component(std::string_view text) {
+std::optional<std::string> lz_decompress_uri_component(std::string_view text) {
     auto table = kUriValues;
     table[' '] = table['+'];
-    return decompress(six_bit_values(text, table), 6);
+    return decompress_to_text(six_bit_values(text, table), 6);
 }
 
-std::optional<std::u16string> lz_decompress_base64(std::string_view text) {
-    return decompress(six_bit_values(text, kBase64Values), 6);
+std::optional<std::string> lz_decompress_base64(std::string_view text) {
+    return decompress_to_text(six_bit_values(text, kBase64Values), 6);
 }
 
-std::optional<std::u16string> lz_decompress_raw(std::u16string_view text) {
-    return decompress(std::vector<std::uint16_t>(text.begin(), text.end()), 16);
+std::optional<std::string> lz_decompress_raw(std::u16string_view text) {
+    return decompress_to_text(std::vector<std::uint16_t>(text.begin(), text.end()), 16);
 }
 
 }  // namespace kps::bpjs

@@ -82,9 +82,9 @@ std::expected<std::string, std::string> decrypt_bpjs_response(std::string_view c
     std::string copy = deciphered;
     for (char& c : copy)
         if (c == ' ') c = '+';
-    if (auto text = lz_decompress_uri_component(copy)) return utf16_to_utf8_lossy(*text);
-    if (auto text = lz_decompress_base64(copy)) return utf16_to_utf8_lossy(*text);
-    if (auto text = lz_decompress_raw(utf8_to_utf16(copy))) return utf16_to_utf8_lossy(*text);
+    if (auto text = lz_decompress_uri_component(copy)) return std::move(*text);
+    if (auto text = lz_decompress_base64(copy)) return std::move(*text);
+    if (auto text = lz_decompress_raw(utf8_to_utf16(copy))) return std::move(*text);
     return deciphered;
 }
 

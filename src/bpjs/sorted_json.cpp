@@ -19,9 +19,31 @@ T scalar(simdjson::dom::element element) {
     return value;
 }
 
+using Member = std::pair<std::string_view, simdjson::dom::element>;
+
+// Sorts members by key keeping the document order of equal keys: insertion sort for the
+// small objects replies are made of (no allocation), the library's stable sort otherwise.
+void sort_members(std::vector<Member>::iterator first, std::vector<Member>::iterator last) {
+    const auto by_key = [](const Member& a, const Member& b) { return a.first < b.first; };
+    if (last - first > 32) {
+        std::stable_sort(first, last, by_key);
+        return;
+    }
+    for (auto it = first + (first != last ? 1 : 0); it < last; ++it) {
+        Member moving = *it;
+        auto hole = it;
+        while (hole != first && by_key(moving, *(hole - 1))) {
+            *hole = *(hole - 1);
+            --hole;
+        }
+        *hole = moving;
+    }
+}
+
 // Builds the value from simdjson's document; object members are sorted by key, and of
-// repeated keys the last one counts, as with the general JSON reader.
-Json from_element(simdjson::dom::element element) {
+// repeated keys the last one counts, as with the general JSON reader. `scratch` holds the
+// members of the objects being built, innermost last.
+Json from_element(simdjson::dom::element element, std::vector<Member>& scratch) {
     switch (element.type()) {
         case simdjson::dom::element_type::ARRAY: {
             Json array = Json::array();
@@ -29,26 +51,30 @@ Json from_element(simdjson::dom::element element) {
             simdjson::dom::array source;
             if (element.get_array().get(source) != simdjson::SUCCESS) return array;
             items.reserve(source.size());
-            for (const simdjson::dom::element item : source) items.push_back(from_element(item));
+            for (const simdjson::dom::element item : source)
+                items.push_back(from_element(item, scratch));
             return array;
         }
         case simdjson::dom::element_type::OBJECT: {
-            std::vector<std::pair<std::string_view, simdjson::dom::element>> members;
+            const std::size_t first = scratch.size();
             simdjson::dom::object source;
             if (element.get_object().get(source) == simdjson::SUCCESS) {
-                for (const auto field : source) members.emplace_back(field.key, field.value);
+                for (const auto field : source) scratch.emplace_back(field.key, field.value);
             }
-            std::stable_sort(members.begin(), members.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            const std::size_t last = scratch.size();
+            sort_members(scratch.begin() + static_cast<std::ptrdiff_t>(first),
+                         scratch.begin() + static_cast<std::ptrdiff_t>(last));
             Json object = Json::object();
             auto& map = object.get_ref<Json::object_t&>();
-            map.reserve(members.size());
-            for (std::size_t i = 0; i < members.size(); ++i) {
-                if (i + 1 < members.size() && members[i + 1].first == members[i].first) continue;
+            map.reserve(last - first);
+            for (std::size_t i = first; i < last; ++i) {
+                if (i + 1 < last && scratch[i + 1].first == scratch[i].first) continue;
                 // Keys are unique and in order already: append without the map's search.
-                map.Container::emplace_back(std::string(members[i].first),
-                                            from_element(members[i].second));
+                const Member member = scratch[i];
+                map.Container::emplace_back(std::string(member.first),
+                                            from_element(member.second, scratch));
             }
+            scratch.resize(first);
             return object;
         }
         case simdjson::dom::element_type::INT64:
@@ -75,7 +101,9 @@ std::optional<Json> parse_sorted_json(std::string_view text) {
     simdjson::dom::element document;
     if (parser.parse(text.data(), text.size(), /*realloc_if_needed=*/true).get(document) ==
         simdjson::SUCCESS) {
-        return from_element(document);
+        std::vector<Member> scratch;
+        scratch.reserve(64);
+        return from_element(document, scratch);
     }
     // What the fast reader refuses (integers beyond 64 bits, deep nesting) the general reader
     // may still take.

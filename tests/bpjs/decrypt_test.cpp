@@ -166,7 +166,7 @@ std::string uri_stream(std::string_view bits) {
     return out;
 }
 
-TEST(LzStringTest, FailureRules) {
+TEST(LzStringTest, HandBuiltStreams) {
     // Code 0 (literal "a" = 0x61, bits low first) then a 3-bit code.
     const std::string literal_a =
         "00"
@@ -174,29 +174,54 @@ TEST(LzStringTest, FailureRules) {
     struct Case {
         const char* name;
         std::string stream;
-        std::optional<std::u16string> expected;
+        std::optional<std::string> expected;
     } cases[] = {
-        {"empty stream", "", u""},
-        {"end code first", uri_stream("01"), u""},
+        {"empty stream", "", ""},
+        {"end code first", uri_stream("01"), ""},
         {"first code 3", uri_stream("11"), std::nullopt},
         {"runs out inside the first literal",
          uri_stream("00"
                     "1000"),
          std::nullopt},
         {"runs out before the end code", uri_stream(literal_a), std::nullopt},
-        {"literal then end", uri_stream(literal_a + "010"), u"a"},
+        {"literal then end", uri_stream(literal_a + "010"), "a"},
         {"code of the entry being defined",
          uri_stream(literal_a + "001"
                                 "010"),
-         u"aaa"},
+         "aaa"},
         {"code past the next free entry", uri_stream(literal_a + "101"), std::nullopt},
-        {"characters outside the alphabet skipped", "*" + uri_stream(literal_a + "010") + "!",
-         u"a"},
+        // Characters beyond ASCII: entries grow by whole characters.
+        {"two-byte character repeated",
+         uri_stream("00"
+                    "10010111"
+                    "001"
+                    "010"),
+         "\u00E9\u00E9\u00E9"},
+        {"three-byte character repeated",
+         uri_stream("10"
+                    "0011010100000100"
+                    "001"
+                    "010"),
+         "\u20AC\u20AC\u20AC"},
+        // Surrogate halves arrive as separate literals and are paired in the text.
+        {"surrogate pair",
+         uri_stream("10"
+                    "1011110000011011"
+                    "100"
+                    "0000000001111011"
+                    "010"),
+         "\U0001F600"},
+        {"unpaired surrogate",
+         uri_stream("10"
+                    "1011110000011011"
+                    "010"),
+         "\uFFFD"},
+        {"characters outside the alphabet skipped", "*" + uri_stream(literal_a + "010") + "!", "a"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(lz_decompress_uri_component(c.stream), c.expected) << c.name;
     }
-    EXPECT_EQ(lz_decompress_raw(u""), std::u16string());
+    EXPECT_EQ(lz_decompress_raw(u""), std::string());
     // A space reads as "+" in the first form only.
     EXPECT_EQ(lz_decompress_uri_component("+"), lz_decompress_uri_component(" "));
 }
