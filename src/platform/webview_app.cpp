@@ -246,6 +246,8 @@ WebKitWebContext* create_context(Shell* shell) {
         g_build_filename(g_get_user_data_dir(), shell->app.identifier.c_str(), nullptr);
     gchar* cache_dir =
         g_build_filename(g_get_user_cache_dir(), shell->app.identifier.c_str(), nullptr);
+    // Created before anything else looks for it (the GL driver keeps its shader cache there).
+    g_mkdir_with_parents(cache_dir, 0700);
     WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
         "base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
     g_free(data_dir);
