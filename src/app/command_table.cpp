@@ -3,12 +3,18 @@
 // A command joins this table together with its body.
 #include "app/command_table.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/command_reply.h"
 #include "app/kiosk_focus.h"
 #include "app/satusehat.h"
 #include "app/window_placement.h"
+#include "bpjs/control_letter_search.h"
+#include "bpjs/fingerprint_dispensation.h"
+#include "bpjs/fingerprint_status.h"
+#include "bpjs/referral_search.h"
 #include "common/log.h"
 #include "config/app_config_json.h"
 #include "config/config_store.h"
@@ -70,6 +76,65 @@ CommandResult download_and_install_direct_update(const CommandArgs& args) {
     return to_reply(config::download_and_install_direct_update(args.app(), *url));
 }
 
+CommandResult search_rujukan_bpjs(const CommandArgs& args) {
+    auto identifier = args.text("identifier");
+    if (!identifier) return std::unexpected(identifier.error());
+    auto jenis_faskes = args.text("jenisFaskes");
+    if (!jenis_faskes) return std::unexpected(jenis_faskes.error());
+    return bpjs::search_rujukan_bpjs(*identifier, *jenis_faskes);
+}
+
+CommandResult search_surat_kontrol(const CommandArgs& args) {
+    auto no_surat = args.text("noSurat");
+    if (!no_surat) return std::unexpected(no_surat.error());
+    return bpjs::search_surat_kontrol(*no_surat);
+}
+
+CommandResult check_bpjs_fingerprint(const CommandArgs& args) {
+    auto no_kartu = args.text("noKartu");
+    if (!no_kartu) return std::unexpected(no_kartu.error());
+    return bpjs::check_bpjs_fingerprint(*no_kartu);
+}
+
+// The four arguments of the fingerprint dispensation commands, read in order.
+struct DispensationArgs {
+    std::string no_kartu;
+    std::string tgl_sep;
+    std::string no_rm;
+    std::optional<std::string> keterangan;
+};
+
+std::expected<DispensationArgs, std::string> dispensation_args(const CommandArgs& args) {
+    auto no_kartu = args.text("noKartu");
+    if (!no_kartu) return std::unexpected(no_kartu.error());
+    auto tgl_sep = args.text("tglSep");
+    if (!tgl_sep) return std::unexpected(tgl_sep.error());
+    auto no_rm = args.text("noRm");
+    if (!no_rm) return std::unexpected(no_rm.error());
+    auto keterangan = args.optional_text("keterangan");
+    if (!keterangan) return std::unexpected(keterangan.error());
+    return DispensationArgs{*no_kartu, *tgl_sep, *no_rm, *keterangan};
+}
+
+CommandResult pengajuan_fingerprint_cmd(const CommandArgs& args) {
+    auto a = dispensation_args(args);
+    if (!a) return std::unexpected(a.error());
+    return bpjs::pengajuan_fingerprint_cmd(a->no_kartu, a->tgl_sep, a->no_rm, a->keterangan);
+}
+
+CommandResult approval_fingerprint_cmd(const CommandArgs& args) {
+    auto a = dispensation_args(args);
+    if (!a) return std::unexpected(a.error());
+    return bpjs::approval_fingerprint_cmd(a->no_kartu, a->tgl_sep, a->no_rm, a->keterangan);
+}
+
+CommandResult pengajuan_approval_fingerprint_cmd(const CommandArgs& args) {
+    auto a = dispensation_args(args);
+    if (!a) return std::unexpected(a.error());
+    return bpjs::pengajuan_approval_fingerprint_cmd(a->no_kartu, a->tgl_sep, a->no_rm,
+                                                    a->keterangan);
+}
+
 // Window control. The start-up placement (setup_app) is the shell's setup hook, not a
 // command; its background biometric warm-up thread is started by the biometric warm-up's own
 // wiring, not here.
@@ -117,6 +182,12 @@ const CommandTable& kiosk_commands() {
         {"set_kiosk_mode_cmd", Mode::Sync, run_set_kiosk_mode},
         {"focus_kiosk_window_cmd", Mode::Sync, run_focus_kiosk_window},
         {"launch_satusehat", Mode::Sync, run_launch_satusehat},
+        {"search_rujukan_bpjs", Mode::Async, search_rujukan_bpjs},
+        {"search_surat_kontrol", Mode::Async, search_surat_kontrol},
+        {"check_bpjs_fingerprint", Mode::Async, check_bpjs_fingerprint},
+        {"pengajuan_fingerprint_cmd", Mode::Async, pengajuan_fingerprint_cmd},
+        {"approval_fingerprint_cmd", Mode::Async, approval_fingerprint_cmd},
+        {"pengajuan_approval_fingerprint_cmd", Mode::Async, pengajuan_approval_fingerprint_cmd},
         {"print_ticket_cmd", Mode::Sync, print_ticket_cmd},
         {"get_total_antrian_loket_cmd", Mode::Async, get_total_antrian_loket_cmd},
         {"ambil_antrian_loket_cmd", Mode::Async, ambil_antrian_loket_cmd},

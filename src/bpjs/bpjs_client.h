@@ -6,6 +6,8 @@
 #include <chrono>
 #include <string>
 
+#include "config/app_config.h"
+
 namespace kps::bpjs {
 
 struct BpjsClient {
@@ -18,5 +20,11 @@ struct BpjsClient {
     std::chrono::milliseconds connect_timeout{std::chrono::seconds(10)};
     std::chrono::milliseconds total_timeout{std::chrono::seconds(60)};
 };
+
+// A client with the five values of the configuration's insurer section, as stored.
+inline BpjsClient make_bpjs_client(const config::BpjsConfig& settings) {
+    return BpjsClient{settings.cons_id, settings.secret_key, settings.user_key,
+                      settings.base_url_vclaim, settings.base_url_antrean};
+}
 
 }  // namespace kps::bpjs

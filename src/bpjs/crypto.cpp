@@ -5,6 +5,8 @@
 #include <openssl/hmac.h>
 #include <openssl/sha.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 
 namespace kps::bpjs {
@@ -12,15 +14,6 @@ namespace {
 
 constexpr std::string_view kAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int base64_value(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
 
 struct CipherCtxFree {
     void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
@@ -72,33 +65,57 @@ std::string base64_encode(std::string_view bytes) {
 }
 
 std::expected<std::string, std::string> base64_decode(std::string_view text) {
+    static const auto values = [] {
+        std::array<std::int8_t, 256> table{};
+        table.fill(-1);
+        for (std::size_t i = 0; i < kAlphabet.size(); ++i)
+            table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::int8_t>(i);
+        return table;
+    }();
+    const auto value_at = [&](std::size_t k) {
+        return values[static_cast<unsigned char>(text[k])];
+    };
     std::size_t padding = 0;
     while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=')
         ++padding;
     const std::size_t symbols = text.size() - padding;
-    for (std::size_t k = 0; k < symbols; ++k) {
-        if (base64_value(static_cast<unsigned char>(text[k])) < 0)
-            return std::unexpected(fmt::format("Invalid symbol {}, offset {}.",
-                                               static_cast<unsigned char>(text[k]), k));
-    }
-    if (text.size() % 4 != 0) return std::unexpected("Invalid padding");
-    std::string out;
-    out.reserve(symbols / 4 * 3 + 2);
-    std::uint32_t accumulator = 0;
-    int held = 0;
-    for (std::size_t k = 0; k < symbols; ++k) {
-        accumulator = (accumulator << 6) | base64_value(static_cast<unsigned char>(text[k]));
-        held += 6;
-        if (held >= 8) {
-            held -= 8;
-            out.push_back(static_cast<char>((accumulator >> held) & 0xFF));
+    const auto invalid_symbol = [&](std::size_t k) {
+        return fmt::format("Invalid symbol {}, offset {}.", static_cast<unsigned char>(text[k]), k);
+    };
+
+    std::string out(symbols / 4 * 3 + 2, '\0');
+    char* cursor = out.data();
+    std::size_t k = 0;
+    for (; k + 4 <= symbols; k += 4) {
+        const int a = value_at(k), b = value_at(k + 1), c = value_at(k + 2), d = value_at(k + 3);
+        if ((a | b | c | d) < 0) {
+            for (std::size_t bad = k;; ++bad)
+                if (value_at(bad) < 0) return std::unexpected(invalid_symbol(bad));
         }
+        const std::uint32_t n = (a << 18) | (b << 12) | (c << 6) | d;
+        *cursor++ = static_cast<char>(n >> 16);
+        *cursor++ = static_cast<char>((n >> 8) & 0xFF);
+        *cursor++ = static_cast<char>(n & 0xFF);
     }
-    // Bits left over after the last whole byte must be zero.
-    if (held > 0 && (accumulator & ((1u << held) - 1)) != 0)
-        return std::unexpected(fmt::format("Invalid last symbol {}, offset {}.",
-                                           static_cast<unsigned char>(text[symbols - 1]),
-                                           symbols - 1));
+    for (std::size_t bad = k; bad < symbols; ++bad)
+        if (value_at(bad) < 0) return std::unexpected(invalid_symbol(bad));
+    if (text.size() % 4 != 0) return std::unexpected("Invalid padding");
+    // The last group: two symbols give one byte, three give two; the bits left over after the
+    // last whole byte must be zero.
+    const std::size_t rest = symbols - k;
+    if (rest > 0) {
+        std::uint32_t n = 0;
+        for (std::size_t i = 0; i < rest; ++i) n = (n << 6) | value_at(k + i);
+        const int spare = rest == 2 ? 4 : 2;
+        if ((n & ((1u << spare) - 1)) != 0)
+            return std::unexpected(fmt::format("Invalid last symbol {}, offset {}.",
+                                               static_cast<unsigned char>(text[symbols - 1]),
+                                               symbols - 1));
+        n >>= spare;
+        if (rest == 3) *cursor++ = static_cast<char>(n >> 8);
+        *cursor++ = static_cast<char>(n & 0xFF);
+    }
+    out.resize(static_cast<std::size_t>(cursor - out.data()));
     return out;
 }
 

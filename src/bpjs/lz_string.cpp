@@ -1,5 +1,6 @@
 #include "bpjs/lz_string.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -7,32 +8,45 @@
 namespace kps::bpjs {
 namespace {
 
-// Reads bits most significant first from a sequence of values of `width` bits each.
-class BitReader {
+// The stream's bits in reading order. Each value is written most significant bit first,
+// while a code's bits arrive lowest first; storing every value bit-reversed, first bit in the
+// lowest position, lets a code be read as one shift and mask.
+class BitStream {
   public:
-    BitReader(const std::vector<std::uint16_t>& values, int width)
-        : values_(values), top_(1u << (width - 1)), mask_(top_) {}
-
-    // Reads `count` bits into an integer, first bit lowest. False when the stream runs out.
-    bool read(int count, std::uint32_t& result) {
-        result = 0;
-        for (int k = 0; k < count; ++k) {
-            if (index_ >= values_.size()) return false;
-            if (values_[index_] & mask_) result |= 1u << k;
-            mask_ >>= 1;
-            if (mask_ == 0) {
-                mask_ = top_;
-                ++index_;
-            }
+    BitStream(const std::vector<std::uint16_t>& values, int width)
+        : words_(values.size() * width / 64 + 2, 0), total_(values.size() * width) {
+        std::size_t position = 0;
+        for (const std::uint16_t value : values) {
+            const std::uint64_t reversed = reverse(value, width);
+            words_[position / 64] |= reversed << (position % 64);
+            if (position % 64 + width > 64)
+                words_[position / 64 + 1] |= reversed >> (64 - position % 64);
+            position += width;
         }
+    }
+
+    // Reads `count` (at most 32) bits, first bit lowest. False when the stream runs out.
+    bool read(int count, std::uint32_t& result) {
+        if (position_ + count > total_) return false;
+        const std::size_t word = position_ / 64, shift = position_ % 64;
+        std::uint64_t bits = words_[word] >> shift;
+        if (shift + count > 64) bits |= words_[word + 1] << (64 - shift);
+        result = static_cast<std::uint32_t>(bits & ((std::uint64_t{1} << count) - 1));
+        position_ += count;
         return true;
     }
 
   private:
-    const std::vector<std::uint16_t>& values_;
-    const std::uint32_t top_;
-    std::uint32_t mask_;
-    std::size_t index_ = 0;
+    static std::uint64_t reverse(std::uint16_t value, int width) {
+        std::uint64_t out = 0;
+        for (int k = 0; k < width; ++k)
+            out |= static_cast<std::uint64_t>((value >> k) & 1) << (width - 1 - k);
+        return out;
+    }
+
+    std::vector<std::uint64_t> words_;
+    const std::size_t total_;
+    std::size_t position_ = 0;
 };
 
 // A dictionary entry is always a stretch of the output already written.
@@ -41,14 +55,48 @@ struct Span {
     std::size_t length;
 };
 
+// The output, grown in large steps and written through a cursor.
+class Output {
+  public:
+    explicit Output(std::size_t expected) { grow(std::max<std::size_t>(expected, 64)); }
+
+    std::size_t size() const { return size_; }
+    char16_t at(std::size_t index) const { return text_[index]; }
+    void push(char16_t unit) {
+        reserve(1);
+        text_[size_++] = unit;
+    }
+    // Appends a stretch already written (it never overlaps the end being written).
+    void repeat(Span span) {
+        reserve(span.length);
+        std::copy_n(text_.data() + span.offset, span.length, text_.data() + size_);
+        size_ += span.length;
+    }
+    std::u16string take() {
+        text_.resize(size_);
+        return std::move(text_);
+    }
+
+  private:
+    void reserve(std::size_t more) {
+        if (size_ + more > text_.size()) grow(std::max(text_.size() * 2, size_ + more));
+    }
+    // Space beyond size_ is written before it is read, so it is not cleared.
+    void grow(std::size_t capacity) {
+        text_.resize_and_overwrite(capacity, [](char16_t*, std::size_t n) { return n; });
+    }
+
+    std::u16string text_;
+    std::size_t size_ = 0;
+};
+
 std::optional<std::u16string> decompress(const std::vector<std::uint16_t>& values, int width) {
-    std::u16string out;
-    if (values.empty()) return out;
-    BitReader bits(values, width);
+    if (values.empty()) return std::u16string();
+    BitStream bits(values, width);
 
     std::uint32_t code = 0;
     if (!bits.read(2, code)) return std::nullopt;
-    if (code == 2) return out;
+    if (code == 2) return std::u16string();
     if (code == 3) return std::nullopt;
     std::uint32_t literal = 0;
     if (!bits.read(code == 0 ? 8 : 16, literal)) return std::nullopt;
@@ -56,8 +104,8 @@ std::optional<std::u16string> decompress(const std::vector<std::uint16_t>& value
     // Entries 0..2 are the control codes and never looked up.
     std::vector<Span> dictionary(3, Span{0, 0});
     dictionary.reserve(values.size() / 2 + 16);
-    out.reserve(values.size() * 2);
-    out.push_back(static_cast<char16_t>(literal));
+    Output out(values.size() * 4);
+    out.push(static_cast<char16_t>(literal));
     dictionary.push_back({0, 1});
     Span previous{0, 1};
 
@@ -70,20 +118,19 @@ std::optional<std::u16string> decompress(const std::vector<std::uint16_t>& value
             // A literal: it becomes an entry of its own and is written out as that entry.
             if (!bits.read(code == 0 ? 8 : 16, literal)) return std::nullopt;
             dictionary.push_back({start, 1});
-            out.push_back(static_cast<char16_t>(literal));
+            out.push(static_cast<char16_t>(literal));
             if (--enlarge_in == 0) {
                 enlarge_in = 1u << code_bits;
                 ++code_bits;
             }
         } else if (code == 2) {
-            return out;
+            return out.take();
         } else if (code < dictionary.size()) {
-            const Span entry = dictionary[code];
-            out.append(out, entry.offset, entry.length);
+            out.repeat(dictionary[code]);
         } else if (code == dictionary.size()) {
             // The entry being defined: the previous one followed by its own first character.
-            out.append(out, previous.offset, previous.length);
-            out.push_back(out[previous.offset]);
+            out.repeat(previous);
+            out.push(out.at(previous.offset));
         } else {
             return std::nullopt;
         }

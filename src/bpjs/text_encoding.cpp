@@ -7,24 +7,6 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-void append_utf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
 bool is_continuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
@@ -123,25 +105,42 @@ std::u16string utf8_to_utf16(std::string_view text) {
 }
 
 std::string utf16_to_utf8_lossy(std::u16string_view units) {
+    // At most three bytes a unit (a pair of units makes four), written through a cursor into
+    // space that is not cleared first.
     std::string out;
-    out.reserve(units.size() + units.size() / 2);
-    const std::size_t size = units.size();
-    for (std::size_t i = 0; i < size; ++i) {
-        const char16_t unit = units[i];
-        if (unit < 0x80) {
-            out.push_back(static_cast<char>(unit));
-        } else if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < size && units[i + 1] >= 0xDC00 &&
-                   units[i + 1] <= 0xDFFF) {
-            const char32_t cp =
-                0x10000 + ((char32_t(unit) - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-            append_utf8(out, cp);
-            ++i;
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            out.append(kReplacement);
-        } else {
-            append_utf8(out, unit);
+    out.resize_and_overwrite(units.size() * 3, [units](char* start, std::size_t) {
+        char* cursor = start;
+        const std::size_t size = units.size();
+        for (std::size_t i = 0; i < size; ++i) {
+            const char16_t unit = units[i];
+            char32_t cp = unit;
+            if (unit < 0x80) {
+                *cursor++ = static_cast<char>(unit);
+                continue;
+            }
+            if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < size && units[i + 1] >= 0xDC00 &&
+                units[i + 1] <= 0xDFFF) {
+                cp = 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+                ++i;
+            } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+                cp = 0xFFFD;
+            }
+            if (cp < 0x800) {
+                *cursor++ = static_cast<char>(0xC0 | (cp >> 6));
+                *cursor++ = static_cast<char>(0x80 | (cp & 0x3F));
+            } else if (cp < 0x10000) {
+                *cursor++ = static_cast<char>(0xE0 | (cp >> 12));
+                *cursor++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                *cursor++ = static_cast<char>(0x80 | (cp & 0x3F));
+            } else {
+                *cursor++ = static_cast<char>(0xF0 | (cp >> 18));
+                *cursor++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+                *cursor++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                *cursor++ = static_cast<char>(0x80 | (cp & 0x3F));
+            }
         }
-    }
+        return static_cast<std::size_t>(cursor - start);
+    });
     return out;
 }
 

@@ -2,9 +2,13 @@
 // was issued from (empty texts when that SEP is not on record).
 #pragma once
 
+#include <expected>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/json.h"
+#include "db/db_pool.h"
 #include "db/row_reader.h"
 
 namespace kps::db {
@@ -26,5 +30,10 @@ struct SuratKontrolLocalData {
 
 SuratKontrolLocalData read_surat_kontrol_row(const RowReader& row);
 void to_json(common::Json& json, const SuratKontrolLocalData& row);
+
+// The control letter whose number is `no_surat` (as given), joined with the SEP it refers to;
+// none when the letter is not recorded. Fails with the database client's text.
+std::expected<std::optional<SuratKontrolLocalData>, std::string> get_surat_kontrol_local(
+    const DbPool& pool, std::string_view no_surat);
 
 }  // namespace kps::db
