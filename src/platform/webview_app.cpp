@@ -12,6 +12,7 @@
 #include "platform/asset_lookup.h"
 #include "platform/desktop_opener.h"
 #include "platform/gtk_kiosk_window.h"
+#include "platform/kiosk_icon.h"
 #include "platform/link_startup_script.h"
 #include "platform/main_thread.h"
 
@@ -296,6 +297,9 @@ GtkWidget* create_window(const WindowSettings& settings) {
     }
     gtk_window_set_resizable(window, settings.resizable);
     gtk_window_set_decorated(window, settings.decorations);
+    GdkPixbuf* icon = draw_kiosk_icon();
+    gtk_window_set_icon(window, icon);
+    g_object_unref(icon);
     if (settings.maximized) gtk_window_maximize(window);
     return widget;
 }

@@ -1,55 +1,18 @@
 #include "platform/x11_desktop.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <array>
-#include <climits>
-#include <mutex>
-#include <set>
+#include <cstdlib>
+#include <cstring>
 
 namespace kps::platform {
 namespace {
 
-// Xlib reports protocol errors (a window destroyed between listing and judging it, for
-// example) through one process-wide handler, whose default ends the process. Errors on the
-// connections of this file are expected and ignored; others go to the handler that was in
-// place before (GDK's, in the kiosk).
-std::mutex handler_mutex;
-std::set<Display*> our_displays;
-XErrorHandler previous_handler = nullptr;
-
-int ignore_our_errors(Display* display, XErrorEvent* error) {
-    XErrorHandler chained = nullptr;
-    {
-        std::lock_guard lock(handler_mutex);
-        if (our_displays.contains(display)) return 0;
-        chained = previous_handler;
-    }
-    return chained != nullptr ? chained(display, error) : 0;
-}
-
-// (Re)installs the handler; GDK installs its own when it opens its display. No Xlib call is
-// made under the mutex, which the handler takes from inside Xlib.
-void claim_errors(Display* display) {
-    {
-        std::lock_guard lock(handler_mutex);
-        our_displays.insert(display);
-    }
-    XErrorHandler before = XSetErrorHandler(ignore_our_errors);
-    if (before != ignore_our_errors) {
-        std::lock_guard lock(handler_mutex);
-        previous_handler = before;
-    }
-}
-
-void release_errors(Display* display) {
-    std::lock_guard lock(handler_mutex);
-    our_displays.erase(display);
-}
+// XCB rather than Xlib: a protocol error (a window destroyed between listing and judging it)
+// comes back as a value or a queued event on this connection, instead of reaching Xlib's one
+// process-wide error handler, which GDK owns in the kiosk.
 
 enum AtomIndex {
     kNetClientList,
@@ -57,6 +20,7 @@ enum AtomIndex {
     kNetWmName,
     kUtf8String,
     kWmState,
+    kWmChangeState,
     kNetWmWindowType,
     kNetWmWindowTypeDialog,
     kNetCloseWindow,
@@ -66,63 +30,34 @@ enum AtomIndex {
     kAtomCount
 };
 
-constexpr std::array<const char*, kAtomCount> kAtomNames = {"_NET_CLIENT_LIST",
-                                                            "_NET_WM_PID",
-                                                            "_NET_WM_NAME",
-                                                            "UTF8_STRING",
-                                                            "WM_STATE",
-                                                            "_NET_WM_WINDOW_TYPE",
-                                                            "_NET_WM_WINDOW_TYPE_DIALOG",
-                                                            "_NET_CLOSE_WINDOW",
-                                                            "_NET_WM_STATE",
-                                                            "_NET_WM_STATE_ABOVE",
-                                                            "_NET_ACTIVE_WINDOW"};
+constexpr std::array<const char*, kAtomCount> kAtomNames = {
+    "_NET_CLIENT_LIST",  "_NET_WM_PID",     "_NET_WM_NAME",        "UTF8_STRING",
+    "WM_STATE",          "WM_CHANGE_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG",
+    "_NET_CLOSE_WINDOW", "_NET_WM_STATE",   "_NET_WM_STATE_ABOVE", "_NET_ACTIVE_WINDOW"};
 
 // EWMH source indication for requests of a pager or taskbar: the window manager applies them
-// without its focus-stealing prevention, as the desktop's foreground rules are bypassed
-// elsewhere.
-constexpr long kSourcePager = 2;
-constexpr long kStateRemove = 0;
-constexpr long kStateAdd = 1;
-constexpr long kWmStateNormal = 1;
-constexpr long kWmStateIconic = 3;
+// without its focus-stealing prevention (the desktop's own foreground rules are bypassed the
+// same way elsewhere).
+constexpr uint32_t kSourcePager = 2;
+constexpr uint32_t kStateRemove = 0;
+constexpr uint32_t kStateAdd = 1;
+constexpr uint32_t kWmStateNormal = 1;
+constexpr uint32_t kWmStateIconic = 3;
+constexpr uint32_t kCurrentTime = 0;
+constexpr xcb_keysym_t kKeyReturn = 0xff0d;
+constexpr xcb_keysym_t kKeySpace = 0x0020;
 
-struct XFreeDeleter {
-    void operator()(unsigned char* data) const { XFree(data); }
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
 };
+template <typename T>
+using Reply = std::unique_ptr<T, FreeDeleter>;
 
-struct Property {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    std::unique_ptr<unsigned char, XFreeDeleter> data;
-};
-
-Property read_property(Display* display, Window window, Atom name, Atom type) {
-    Property property;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, name, 0, LONG_MAX / 4, False, type, &property.type,
-                           &property.format, &property.count, &after, &data) != Success) {
-        return {};
-    }
-    property.data.reset(data);
-    return property;
-}
-
-// Format-32 items, which Xlib hands out as longs.
-std::vector<unsigned long> read_longs(Display* display, Window window, Atom name, Atom type) {
-    const Property property = read_property(display, window, name, type);
-    if (property.format != 32 || !property.data) return {};
-    const auto* items = reinterpret_cast<const unsigned long*>(property.data.get());
-    return {items, items + property.count};
-}
-
-std::string latin1_to_utf8(const unsigned char* text, unsigned long length) {
+std::string latin1_to_utf8(std::string_view text) {
     std::string out;
-    out.reserve(length);
-    for (unsigned long i = 0; i < length; ++i) {
-        const unsigned char c = text[i];
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c < 0x80) {
             out.push_back(static_cast<char>(c));
         } else {
@@ -133,113 +68,151 @@ std::string latin1_to_utf8(const unsigned char* text, unsigned long length) {
     return out;
 }
 
-std::string legacy_title(Display* display, Window window, Atom utf8) {
-    const Property property = read_property(display, window, XA_WM_NAME, AnyPropertyType);
-    if (property.format != 8 || !property.data) return {};
-    const unsigned char* bytes = property.data.get();
-    if (property.type == utf8) {
-        return {reinterpret_cast<const char*>(bytes), property.count};
-    }
-    if (property.type == XA_STRING) return latin1_to_utf8(bytes, property.count);
-    // COMPOUND_TEXT and other encodings: Xlib's converter.
-    XTextProperty text{const_cast<unsigned char*>(bytes), property.type, property.format,
-                       property.count};
-    char** list = nullptr;
-    int items = 0;
-    std::string out;
-    if (Xutf8TextPropertyToTextList(display, &text, &list, &items) >= Success && list) {
-        if (items > 0 && list[0] != nullptr) out = list[0];
-        XFreeStringList(list);
-    }
-    return out;
-}
-
 }  // namespace
 
 struct X11Desktop::Connection {
-    Display* display = nullptr;
-    Window root = None;
-    int screen = 0;
-    std::array<Atom, kAtomCount> atoms{};
+    xcb_connection_t* xcb = nullptr;
+    xcb_window_t root = XCB_NONE;
+    std::array<xcb_atom_t, kAtomCount> atoms{};
+    xcb_keycode_t return_key = 0;
+    xcb_keycode_t space_key = 0;
 
     ~Connection() {
-        if (display == nullptr) return;
-        release_errors(display);
-        XCloseDisplay(display);
+        if (xcb != nullptr) xcb_disconnect(xcb);
     }
 
-    void send_to_root(Window window, Atom message, std::array<long, 5> data) const {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = message;
-        event.xclient.format = 32;
-        std::copy(data.begin(), data.end(), event.xclient.data.l);
-        XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    struct Property {
+        xcb_atom_t type = XCB_NONE;
+        uint8_t format = 0;
+        std::string bytes;
+    };
+
+    Property read(xcb_window_t window, xcb_atom_t name, xcb_atom_t type) const {
+        const auto cookie = xcb_get_property(xcb, 0, window, name, type, 0, 1 << 20);
+        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(xcb, cookie, nullptr));
+        if (!reply || reply->type == XCB_NONE) return {};
+        const auto* value = static_cast<const char*>(xcb_get_property_value(reply.get()));
+        const int length = xcb_get_property_value_length(reply.get());
+        return {reply->type, reply->format, std::string(value, static_cast<size_t>(length))};
     }
 
-    void change_state(Window window, long action, Atom state) const {
-        send_to_root(window, atoms[kNetWmState],
-                     {action, static_cast<long>(state), 0, kSourcePager, 0});
+    std::vector<uint32_t> read_cardinals(xcb_window_t window, xcb_atom_t name,
+                                         xcb_atom_t type) const {
+        const Property property = read(window, name, type);
+        if (property.format != 32 || property.type != type) return {};
+        std::vector<uint32_t> items(property.bytes.size() / 4);
+        std::memcpy(items.data(), property.bytes.data(), items.size() * 4);
+        return items;
     }
 
-    void send_key(Window window, KeySym key) const {
-        const KeyCode code = XKeysymToKeycode(display, key);
-        if (code == 0) return;
-        XEvent event{};
-        event.xkey.display = display;
-        event.xkey.window = window;
-        event.xkey.root = root;
-        event.xkey.subwindow = None;
-        event.xkey.time = CurrentTime;
-        event.xkey.same_screen = True;
-        event.xkey.keycode = code;
-        event.xkey.type = KeyPress;
-        XSendEvent(display, window, True, KeyPressMask, &event);
-        event.xkey.type = KeyRelease;
-        XSendEvent(display, window, True, KeyReleaseMask, &event);
+    std::string title(xcb_window_t window) const {
+        const Property name = read(window, atoms[kNetWmName], atoms[kUtf8String]);
+        if (name.format == 8 && name.type == atoms[kUtf8String]) return name.bytes;
+        const Property legacy = read(window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY);
+        if (legacy.format != 8) return {};
+        if (legacy.type == atoms[kUtf8String]) return legacy.bytes;
+        // STRING is Latin-1; the rare COMPOUND_TEXT titles are read the same way, which keeps
+        // their ASCII words.
+        return latin1_to_utf8(legacy.bytes);
     }
 
-    bool visible(Window window) const {
-        const auto state = read_longs(display, window, atoms[kWmState], atoms[kWmState]);
-        if (!state.empty()) {
-            const auto value = static_cast<long>(state.front());
-            return value == kWmStateNormal || value == kWmStateIconic;
-        }
-        XWindowAttributes attributes{};
-        return XGetWindowAttributes(display, window, &attributes) != 0 &&
-               attributes.map_state == IsViewable;
+    // WM_CLASS holds the instance and the class, each ending in a NUL.
+    std::string window_class(xcb_window_t window) const {
+        const Property property = read(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+        if (property.format != 8) return {};
+        std::string text = property.bytes;
+        while (!text.empty() && text.back() == '\0') text.pop_back();
+        std::ranges::replace(text, '\0', ' ');
+        return latin1_to_utf8(text);
     }
 
-    DesktopWindow describe(Window window) const {
+    bool visible(xcb_window_t window) const {
+        const auto state = read_cardinals(window, atoms[kWmState], atoms[kWmState]);
+        if (!state.empty())
+            return state.front() == kWmStateNormal || state.front() == kWmStateIconic;
+        Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(xcb, xcb_get_window_attributes(xcb, window), nullptr));
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+
+    DesktopWindow describe(xcb_window_t window) const {
         DesktopWindow out;
         out.id = window;
         out.visible = visible(window);
-
-        const auto pid = read_longs(display, window, atoms[kNetWmPid], XA_CARDINAL);
+        const auto pid = read_cardinals(window, atoms[kNetWmPid], XCB_ATOM_CARDINAL);
         if (!pid.empty() && pid.front() != 0) out.pid = static_cast<pid_t>(pid.front());
-
-        const Property name = read_property(display, window, atoms[kNetWmName], atoms[kUtf8String]);
-        if (name.format == 8 && name.data) {
-            out.title.assign(reinterpret_cast<const char*>(name.data.get()), name.count);
-        } else {
-            out.title = legacy_title(display, window, atoms[kUtf8String]);
-        }
-
-        XClassHint hint{};
-        if (XGetClassHint(display, window, &hint) != 0) {
-            out.window_class = std::string(hint.res_name ? hint.res_name : "") + " " +
-                               (hint.res_class ? hint.res_class : "");
-            if (hint.res_name) XFree(hint.res_name);
-            if (hint.res_class) XFree(hint.res_class);
-        }
-
-        const auto types = read_longs(display, window, atoms[kNetWmWindowType], XA_ATOM);
-        out.dialog_type = std::ranges::find(types, atoms[kNetWmWindowTypeDialog]) != types.end();
-
-        Window owner = None;
-        out.transient = XGetTransientForHint(display, window, &owner) != 0 && owner != None;
+        out.title = title(window);
+        out.window_class = window_class(window);
+        const auto types = read_cardinals(window, atoms[kNetWmWindowType], XCB_ATOM_ATOM);
+        out.dialog_type = std::ranges::count(types, atoms[kNetWmWindowTypeDialog]) > 0;
+        const auto owner = read_cardinals(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW);
+        out.transient = !owner.empty() && owner.front() != XCB_NONE;
         return out;
+    }
+
+    void send_to_root(xcb_window_t window, xcb_atom_t message, std::array<uint32_t, 5> data) const {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = message;
+        std::copy(data.begin(), data.end(), event.data.data32);
+        xcb_send_event(xcb, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+    }
+
+    void change_state(xcb_window_t window, uint32_t action, xcb_atom_t state) const {
+        send_to_root(window, atoms[kNetWmState], {action, state, 0, kSourcePager, 0});
+    }
+
+    // ICCCM: a client asks for the iconic state with WM_CHANGE_STATE to the root window.
+    void iconify(xcb_window_t window) const {
+        send_to_root(window, atoms[kWmChangeState], {kWmStateIconic, 0, 0, 0, 0});
+    }
+
+    void restack(xcb_window_t window, uint32_t mode) const {
+        const uint32_t values[] = {mode};
+        xcb_configure_window(xcb, window, XCB_CONFIG_WINDOW_STACK_MODE, values);
+    }
+
+    void send_key(xcb_window_t window, xcb_keycode_t code) const {
+        if (code == 0) return;
+        for (const uint8_t type : {XCB_KEY_PRESS, XCB_KEY_RELEASE}) {
+            xcb_key_press_event_t event{};
+            event.response_type = type;
+            event.detail = code;
+            event.time = kCurrentTime;
+            event.root = root;
+            event.event = window;
+            event.child = XCB_NONE;
+            event.same_screen = 1;
+            xcb_send_event(
+                xcb, 1, window,
+                type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+                reinterpret_cast<const char*>(&event));
+        }
+    }
+
+    void load_keycodes() {
+        const xcb_setup_t* setup = xcb_get_setup(xcb);
+        const uint8_t first = setup->min_keycode;
+        const uint8_t count = setup->max_keycode - first + 1;
+        Reply<xcb_get_keyboard_mapping_reply_t> mapping(xcb_get_keyboard_mapping_reply(
+            xcb, xcb_get_keyboard_mapping(xcb, first, count), nullptr));
+        if (!mapping) return;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+        const int per_code = mapping->keysyms_per_keycode;
+        for (int i = 0; i < count * per_code; ++i) {
+            const auto code = static_cast<xcb_keycode_t>(first + i / per_code);
+            if (syms[i] == kKeyReturn && return_key == 0) return_key = code;
+            if (syms[i] == kKeySpace && space_key == 0) space_key = code;
+        }
+    }
+
+    // Errors of requests without replies arrive as events; nothing here reads other events.
+    void drop_events() const {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(xcb)) std::free(event);
     }
 };
 
@@ -250,64 +223,79 @@ X11Desktop& X11Desktop::operator=(X11Desktop&&) noexcept = default;
 X11Desktop::~X11Desktop() = default;
 
 std::optional<X11Desktop> X11Desktop::open() {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return std::nullopt;
+    int screen_number = 0;
     auto connection = std::make_unique<Connection>();
-    connection->display = display;
-    claim_errors(display);
-    connection->screen = DefaultScreen(display);
-    connection->root = RootWindow(display, connection->screen);
-    XInternAtoms(display, const_cast<char**>(kAtomNames.data()), kAtomCount, False,
-                 connection->atoms.data());
+    connection->xcb = xcb_connect(nullptr, &screen_number);
+    if (xcb_connection_has_error(connection->xcb)) return std::nullopt;
+
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection->xcb));
+    for (int i = 0; i < screen_number && screens.rem > 0; ++i) xcb_screen_next(&screens);
+    if (screens.rem == 0) return std::nullopt;
+    connection->root = screens.data->root;
+
+    std::array<xcb_intern_atom_cookie_t, kAtomCount> cookies{};
+    for (size_t i = 0; i < kAtomCount; ++i) {
+        cookies[i] = xcb_intern_atom(
+            connection->xcb, 0, static_cast<uint16_t>(std::strlen(kAtomNames[i])), kAtomNames[i]);
+    }
+    for (size_t i = 0; i < kAtomCount; ++i) {
+        Reply<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(connection->xcb, cookies[i], nullptr));
+        connection->atoms[i] = reply ? reply->atom : XCB_NONE;
+    }
+    connection->load_keycodes();
     return X11Desktop(std::move(connection));
 }
 
 std::vector<DesktopWindow> X11Desktop::client_windows() {
     const Connection& c = *connection_;
-    claim_errors(c.display);
     std::vector<DesktopWindow> windows;
-    for (unsigned long id : read_longs(c.display, c.root, c.atoms[kNetClientList], XA_WINDOW)) {
-        windows.push_back(c.describe(static_cast<Window>(id)));
+    for (uint32_t id : c.read_cardinals(c.root, c.atoms[kNetClientList], XCB_ATOM_WINDOW)) {
+        windows.push_back(c.describe(id));
     }
+    c.drop_events();
     return windows;
 }
 
 void X11Desktop::close_window(XWindowId id) {
     const Connection& c = *connection_;
-    const auto window = static_cast<Window>(id);
+    const auto window = static_cast<xcb_window_t>(id);
     // A dialog's buttons are not X windows of their own (toolkits draw them), so they cannot be
     // found and clicked one by one: Return presses the default button, space the focused one.
-    c.send_key(window, XK_Return);
-    c.send_key(window, XK_space);
-    c.send_to_root(window, c.atoms[kNetCloseWindow], {CurrentTime, kSourcePager, 0, 0, 0});
+    c.send_key(window, c.return_key);
+    c.send_key(window, c.space_key);
+    c.send_to_root(window, c.atoms[kNetCloseWindow], {kCurrentTime, kSourcePager, 0, 0, 0});
     // Out of sight even if it ignores the close. Iconified rather than withdrawn: a withdrawn
     // window is no longer managed, and the window manager then drops the close request.
-    XIconifyWindow(c.display, window, c.screen);
-    XFlush(c.display);
+    c.iconify(window);
+    xcb_flush(c.xcb);
 }
 
 void X11Desktop::minimize_and_lower(XWindowId id) {
     const Connection& c = *connection_;
-    const auto window = static_cast<Window>(id);
-    XIconifyWindow(c.display, window, c.screen);
-    XLowerWindow(c.display, window);
-    XFlush(c.display);
+    const auto window = static_cast<xcb_window_t>(id);
+    c.iconify(window);
+    c.restack(window, XCB_STACK_MODE_BELOW);
+    xcb_flush(c.xcb);
 }
 
 void X11Desktop::bring_to_front(XWindowId id) {
     const Connection& c = *connection_;
-    const auto window = static_cast<Window>(id);
+    const auto window = static_cast<xcb_window_t>(id);
     // Mapping a managed window asks the window manager to de-iconify it (ICCCM).
-    XMapWindow(c.display, window);
+    xcb_map_window(c.xcb, window);
     c.change_state(window, kStateAdd, c.atoms[kNetWmStateAbove]);
-    c.send_to_root(window, c.atoms[kNetActiveWindow], {kSourcePager, CurrentTime, 0, 0, 0});
-    XRaiseWindow(c.display, window);
+    c.send_to_root(window, c.atoms[kNetActiveWindow], {kSourcePager, kCurrentTime, 0, 0, 0});
+    c.restack(window, XCB_STACK_MODE_ABOVE);
     c.change_state(window, kStateRemove, c.atoms[kNetWmStateAbove]);
-    XFlush(c.display);
+    xcb_flush(c.xcb);
 }
 
 void X11Desktop::sync() {
-    XSync(connection_->display, False);
+    const Connection& c = *connection_;
+    // A round trip: every request before it has been handled once its reply is here.
+    std::free(xcb_get_input_focus_reply(c.xcb, xcb_get_input_focus(c.xcb), nullptr));
+    c.drop_events();
 }
 
 }  // namespace kps::platform

@@ -28,7 +28,8 @@ struct DesktopWindow {
     bool transient = false;    // WM_TRANSIENT_FOR names another window
 };
 
-// One connection to the X server named by DISPLAY, for one thread.
+// One connection to the X server named by DISPLAY, for one thread. Protocol errors (a window
+// that has gone) are dropped on this connection and never reach the process's error handler.
 class X11Desktop {
   public:
     // None when DISPLAY names no reachable server.

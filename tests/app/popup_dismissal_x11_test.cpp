@@ -230,6 +230,25 @@ TEST_F(PopupDismissalX11, AMinimisedKioskIsRestoredAndTheGivenWindowIsUsed) {
     EXPECT_EQ(tools::wm_state(display_, other), 1);
 }
 
+TEST_F(PopupDismissalX11, RequestsOnAVanishedWindowAreHarmless) {
+    const Window gone = tools::create_fake_window(display_, {.title = "Hasil"});
+    XDestroyWindow(display_, gone);
+    XSync(display_, False);
+
+    auto desktop = platform::X11Desktop::open();
+    ASSERT_TRUE(desktop);
+    desktop->close_window(gone);
+    desktop->minimize_and_lower(gone);
+    desktop->bring_to_front(gone);
+    desktop->sync();
+    // Still alive and still working.
+    const Window kiosk = tools::create_fake_window(display_, {.title = "KPS"});
+    ASSERT_TRUE(eventually([&] { return tools::wm_state(display_, kiosk) == 1; }));
+    dismiss_popup_dialogs(*desktop, std::nullopt);
+    EXPECT_TRUE(
+        eventually([&] { return root_window_property(display_, "_NET_ACTIVE_WINDOW") == kiosk; }));
+}
+
 TEST_F(PopupDismissalX11, PassesRepeatOverAboutThreeSeconds) {
     // A pop-up that appears after the first pass is still caught by a later one.
     std::thread late([&] {

@@ -42,6 +42,7 @@ grep -q 'program specified minimum size: 1024 by 768' <<<"$props" || fail "minim
 grep -q '_NET_WM_STATE(ATOM) = .*_NET_WM_STATE_MAXIMIZED_VERT, _NET_WM_STATE_MAXIMIZED_HORZ' <<<"$props" ||
   fail "the window was not created maximised: $props"
 grep -q 'WM_PROTOCOLS(ATOM): protocols  WM_DELETE_WINDOW' <<<"$props" || fail "no WM_DELETE_WINDOW: $props"
+grep -q 'Icon (32 x 32):' <<<"$props" || fail "no 32x32 window icon: $props"
 geometry=$(xwininfo -id "$win")
 grep -q 'Width: 1280' <<<"$geometry" && grep -q 'Height: 800' <<<"$geometry" ||
   fail "window is not 1280x800: $geometry"
