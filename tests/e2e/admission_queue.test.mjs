@@ -25,12 +25,16 @@ async function useConfig(change) {
 }
 
 before(async () => {
-  [server, browser, queue, printer] = await Promise.all([
+  // Every service that did start is kept, so `after` stops it even when another one failed.
+  const started = await Promise.allSettled([
     startPageServer(),
     launchKioskBrowser(),
     startQueueSimulator(),
     startTestPrinter('kps-e2e-loket'),
   ]);
+  [server, browser, queue, printer] = started.map((s) => (s.status === 'fulfilled' ? s.value : undefined));
+  const failed = started.find((s) => s.status === 'rejected');
+  if (failed) throw failed.reason;
 });
 
 after(async () => {

@@ -57,7 +57,12 @@ export async function startTestPrinter(name) {
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const queue = `${name}-${process.pid}`;
-  lpadmin(['-p', queue, '-E', '-v', `socket://127.0.0.1:${server.address().port}`]);
+  try {
+    lpadmin(['-p', queue, '-E', '-v', `socket://127.0.0.1:${server.address().port}`]);
+  } catch (error) {
+    server.close(); // a listener left open would keep the test process alive
+    throw error;
+  }
   return {
     name: queue,
     // The bytes of the next job that reached the printer.

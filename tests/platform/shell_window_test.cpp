@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "common/json.h"
 #include "run_process.h"
@@ -90,7 +93,19 @@ class ShellWindow : public ::testing::Test {
         return run;
     }
 
-    std::string opened() const { return read(opened_); }
+    // The opener's records, sorted, once `count` have arrived (or after 10 s).
+    std::vector<std::string> opened_links(size_t count) const {
+        std::vector<std::string> lines;
+        for (int i = 0; i < 500; ++i) {
+            lines.clear();
+            std::istringstream in(read(opened_));
+            for (std::string line; std::getline(in, line);) lines.push_back(line);
+            if (lines.size() >= count) break;
+            std::this_thread::sleep_for(20ms);
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
 
     static std::string read(const fs::path& path) {
         std::ifstream in(path);
@@ -147,10 +162,12 @@ TEST_F(ShellWindow, PageCallsEventsLinksAndNavigationInARealWindow) {
     // The page may read what it (or a scanner's program) put on the clipboard.
     EXPECT_EQ(r["clipboard"], Json::parse(R"({"ok":"0001234567890"})"));
 
-    // Only _blank web and mail links leave, each as one argument; nothing navigates away.
-    EXPECT_EQ(opened(),
-              "1|https://example.invalid/kyc/index.php?&nikagent=1234%20x;$(touch%20pwned)\n"
-              "1|mailto:loket@example.invalid\n");
+    // Only _blank web and mail links leave, each as one argument; nothing navigates away. The
+    // opener is not waited for, so the two launches may land in either order.
+    EXPECT_EQ(opened_links(2),
+              (std::vector<std::string>{
+                  "1|https://example.invalid/kyc/index.php?&nikagent=1234%20x;$(touch%20pwned)",
+                  "1|mailto:loket@example.invalid"}));
     EXPECT_EQ(r["location"], "kps://app/index.html");
 
     // A file the page saves lands in the download folder.

@@ -65,6 +65,8 @@ describe('TouchNumpad', () => {
     const click = vi.spyOn(SoundFeedback, 'playClick');
     const onSubmit = vi.fn();
     render(<Keypad isAdmisi={false} onSubmit={onSubmit} />);
+    // A scanner types faster than any gap a loaded test machine might add: freeze the clock.
+    vi.useFakeTimers();
     typeKeys([...'0001234567890', 'Enter']);
     expect(value()).toBe('0001234567890');
     expect(click).toHaveBeenCalledTimes(1);
