@@ -9,19 +9,10 @@
 #include "bpjs/sorted_json.h"
 #include "bpjs/text_encoding.h"
 #include "common/log.h"
+#include "config/text_util.h"
 
 namespace kps::bpjs {
 namespace {
-
-bool is_ascii_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && is_ascii_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_ascii_space(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 // The value at metaData/<key>, or at metadata/<key> only when the first path does not exist.
 const Json* meta_member(const Json& reply, std::string_view key) {
@@ -73,7 +64,7 @@ std::expected<std::string, std::string> decrypt_bpjs_response(std::string_view c
     material += timestamp;
     const Digest key = sha256(material);
 
-    auto bytes = base64_decode(trim(ciphertext));
+    auto bytes = base64_decode(config::trim_unicode(ciphertext));
     if (!bytes) return std::unexpected("Base64 decode error: " + bytes.error());
     auto plain = aes256_cbc_decrypt(*bytes, key, key.data());
     if (!plain) return std::unexpected("AES decrypt error: " + plain.error());
