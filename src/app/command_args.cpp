@@ -1,12 +1,13 @@
 #include <fmt/format.h>
 
 #include "app/command_call.h"
+#include "common/json_phrases.h"
 
 namespace kps::app {
 namespace {
 
 std::string type_text(const Json& value, std::string_view expected) {
-    return fmt::format("invalid type: {}, expected {}", common::unexpected_phrase(value), expected);
+    return common::invalid_type(common::phrase_of(value), expected);
 }
 
 }  // namespace

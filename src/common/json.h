@@ -11,10 +11,6 @@ namespace kps::common {
 
 using Json = nlohmann::ordered_json;
 
-// How a reader names a value it did not expect, e.g. `string "true"`, `integer `5``, `null`,
-// for texts such as "invalid type: string \"true\", expected a boolean".
-std::string unexpected_phrase(const Json& value);
-
 // Parses text without throwing; nullopt when it is not JSON.
 std::optional<Json> parse_json(std::string_view text);
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/json.h"
+#include "common/json_phrases.h"
 #include "config/app_config.h"
 
 namespace kps::config::schema {
@@ -48,18 +49,16 @@ inline constexpr std::string_view kMethodsNames[] = {"both", "frista", "fingerpr
 // "unknown variant `x`, expected one of `both`, `frista`, `fingerprint`, `none`".
 std::string unknown_methods_text(std::string_view name);
 
-// How a reader names a value it did not expect: "null", "boolean `true`", "integer `5`",
-// "floating point `3306.0`", "string \"x\"", "sequence", "map". For a secret field the
-// value itself is left out ("integer").
-std::string phrase_null();
-std::string phrase_bool(bool value, bool secret);
-std::string phrase_unsigned(std::uint64_t value, bool secret);
-std::string phrase_signed(std::int64_t value, bool secret);
-std::string phrase_float(double value, bool secret);
-std::string phrase_string(std::string_view value, bool secret);
-std::string phrase_of(const Json& value, bool secret);
+// Phrases for unexpected values, shared with the other JSON readers.
+using common::invalid_type;
+using common::phrase_bool;
+using common::phrase_float;
+using common::phrase_null;
+using common::phrase_of;
+using common::phrase_signed;
+using common::phrase_string;
+using common::phrase_unsigned;
 
-std::string invalid_type(std::string_view found, std::string_view expected);
 std::string invalid_value(std::string_view found, std::string_view expected);
 std::string invalid_length(std::size_t length, std::string_view expected);
 std::string missing_field(std::string_view key);

@@ -5,6 +5,8 @@
 #include <array>
 #include <string_view>
 
+#include "common/json_phrases.h"
+
 namespace kps::printing {
 namespace {
 
@@ -44,7 +46,7 @@ const std::array<Field, kFieldCount>& fields() {
 }
 
 std::string invalid_type(const Json& value, std::string_view expected) {
-    return fmt::format("invalid type: {}, expected {}", common::unexpected_phrase(value), expected);
+    return common::invalid_type(common::phrase_of(value), expected);
 }
 
 // Stores one value into its field; null is accepted only by the optional fields.
