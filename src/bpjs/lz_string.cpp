@@ -39,11 +39,18 @@ class BitStream {
     }
 
   private:
+    // `value`'s lowest `width` bits (6 or 16) in reverse order.
     static std::uint64_t reverse(std::uint16_t value, int width) {
-        std::uint64_t out = 0;
-        for (int k = 0; k < width; ++k)
-            out |= static_cast<std::uint64_t>((value >> k) & 1) << (width - 1 - k);
-        return out;
+        static constexpr auto bytes = [] {
+            std::array<std::uint8_t, 256> table{};
+            for (int v = 0; v < 256; ++v)
+                for (int k = 0; k < 8; ++k)
+                    if (v & (1 << k)) table[v] |= static_cast<std::uint8_t>(1 << (7 - k));
+            return table;
+        }();
+        const std::uint64_t sixteen =
+            (std::uint64_t{bytes[value & 0xFF]} << 8) | bytes[(value >> 8) & 0xFF];
+        return sixteen >> (16 - width);
     }
 
     std::vector<std::uint64_t> words_;
