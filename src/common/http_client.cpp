@@ -147,9 +147,16 @@ std::expected<HttpResponse, HttpError> perform(const HttpRequest& request, Trans
         const std::string line = value.empty() ? name + ";" : name + ": " + value;
         headers.reset(curl_slist_append(headers.release(), line.c_str()));
     }
-    // libcurl adds "Accept: */*" on its own; the client sends no headers of its own.
+    // libcurl adds "Accept: */*" on its own, and a form Content-Type to every body; the
+    // client sends no headers of its own.
     headers.reset(curl_slist_append(headers.release(), "Accept:"));
-    if (request.body) headers.reset(curl_slist_append(headers.release(), "Expect:"));
+    if (request.body) {
+        headers.reset(curl_slist_append(headers.release(), "Expect:"));
+        const bool typed =
+            std::any_of(request.headers.begin(), request.headers.end(),
+                        [](const auto& h) { return iequals(h.first, "Content-Type"); });
+        if (!typed) headers.reset(curl_slist_append(headers.release(), "Content-Type:"));
+    }
 
     t.curl = h;
     curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());

@@ -193,6 +193,9 @@ TEST(TakeQueueNumber, ServerFieldsArePassedOnAndTheKioskClockStampsTheRest) {
     EXPECT_EQ(requests[0].method, "POST");
     EXPECT_EQ(requests[0].target, "/loket/ambil-antrian");
     EXPECT_EQ(requests[0].body, "");
+    for (const char* header : {"Content-Type", "Accept", "User-Agent", "Expect"}) {
+        EXPECT_EQ(requests[0].headers.count(header), 0u) << header << " is not the kiosk's to send";
+    }
 
     const std::string sep = "[VESTRA-BACKEND] " + std::string(56, '=') + "\n";
     EXPECT_EQ(out,
