@@ -80,9 +80,15 @@ std::expected<std::int64_t, std::string> count_waiting(const config::AppConfig& 
     return static_cast<std::int64_t>(data->size());
 }
 
-std::expected<AntrianLoketTicket, std::string> take_queue_number(const config::AppConfig& config) {
+namespace {
+
+// The take's opening lines, written before the configuration is loaded (whose own lines follow).
+void announce_take() {
     common::log_out(kSeparator);
     common::log_out("[VESTRA-BACKEND] 🎫 PROSES AMBIL ANTREAN LOKET ADMISI (SERVER GOLANG)...");
+}
+
+std::expected<AntrianLoketTicket, std::string> take_announced(const config::AppConfig& config) {
     common::HttpRequest request;
     request.method = "POST";
     request.url = queue_server_base(config) + "/loket/ambil-antrian";
@@ -163,12 +169,20 @@ std::expected<AntrianLoketTicket, std::string> take_queue_number(const config::A
     return ticket;
 }
 
+}  // namespace
+
+std::expected<AntrianLoketTicket, std::string> take_queue_number(const config::AppConfig& config) {
+    announce_take();
+    return take_announced(config);
+}
+
 std::expected<std::int64_t, std::string> get_total_antrian_loket_cmd() {
     return count_waiting(config::load_app_config());
 }
 
 std::expected<AntrianLoketTicket, std::string> ambil_antrian_loket_cmd() {
-    return take_queue_number(config::load_app_config());
+    announce_take();
+    return take_announced(config::load_app_config());
 }
 
 }  // namespace kps::printing

@@ -83,6 +83,16 @@ TEST_F(TakeNumberThroughTheDispatcher, RepliesWithTheNumberAndPrintsItsTicket) {
               std::string::npos)
         << taken.err;
 
+    // The take announces itself before it loads the configuration, which then takes the
+    // technician's file into the store.
+    const auto announced = taken.err.find("[VESTRA-BACKEND] 🎫 PROSES AMBIL ANTREAN LOKET ADMISI");
+    const auto loaded = taken.err.find("[SECURITY] 🔒 [RELEASE] Mengenkripsi config.json");
+    const auto sending = taken.err.find("[VESTRA-BACKEND] Mengirim request ke: ");
+    ASSERT_NE(announced, std::string::npos) << taken.err;
+    ASSERT_NE(loaded, std::string::npos) << taken.err;
+    EXPECT_LT(announced, loaded) << taken.err;
+    EXPECT_LT(loaded, sending) << taken.err;
+
     const auto count = invoke("get_total_antrian_loket_cmd");
     EXPECT_EQ(count.out, "{\"ok\":1}\n") << count.err;
 }
