@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "bpjs/signing.h"
 #include "bpjs/sorted_json.h"
 #include "insurer_sim.h"
@@ -119,8 +122,11 @@ TEST(RequestsTest, BodiesAreCompactWithKeysInByteOrder) {
     ASSERT_TRUE(pengajuan_fingerprint(client, "0001234567890", "2026-12-14", "004567", ""));
     ASSERT_TRUE(approval_fingerprint(client, "0001234567890", "2026-12-14", "004567", "   "));
     ASSERT_TRUE(approval_fingerprint(client, "0001234567890", "2026-12-14", "004567", " x "));
+    // No-break and ideographic spaces are white space too.
+    ASSERT_TRUE(
+        pengajuan_fingerprint(client, "0001234567890", "2026-12-14", "004567", "\u00A0\u3000\t"));
     const auto journal = sim.journal();
-    ASSERT_EQ(journal.size(), 6u);
+    ASSERT_EQ(journal.size(), 7u);
     const std::pair<std::string, std::string> expected[] = {
         {"/vclaim-rest/SEP/2.0/insert",
          R"({"request":{"t_sep":{"klsRawat":{"A":2,"b":1},"noKartu":"0001"}}})"},
@@ -132,8 +138,10 @@ TEST(RequestsTest, BodiesAreCompactWithKeysInByteOrder) {
          R"({"request":{"t_sep":{"jnsPelayanan":"2","jnsPengajuan":"2","keterangan":"Aproval FingerPrint karena Gagal FP melalui Kerovana Pasien Sulvaki","noKartu":"0001234567890","tglSep":"2026-12-14","user":"NoRM:004567"}}})"},
         {"/vclaim-rest/Sep/aprovalSEP",
          R"({"request":{"t_sep":{"jnsPelayanan":"2","jnsPengajuan":"2","keterangan":" x ","noKartu":"0001234567890","tglSep":"2026-12-14","user":"NoRM:004567"}}})"},
+        {"/vclaim-rest/Sep/pengajuanSEP",
+         R"j({"request":{"t_sep":{"jnsPelayanan":"2","jnsPengajuan":"2","keterangan":"Pengajuan SEP Finger oleh Kerovana Sulvaki (Gagal Verifikasi FRISTA & Fingerprint)","noKartu":"0001234567890","tglSep":"2026-12-14","user":"NoRM:004567"}}})j"},
     };
-    for (std::size_t i = 0; i < 6; ++i) {
+    for (std::size_t i = 0; i < 7; ++i) {
         EXPECT_EQ(journal[i]["method"], "POST");
         EXPECT_EQ(journal[i]["path"], expected[i].first);
         EXPECT_EQ(journal[i]["body"], expected[i].second);
@@ -183,7 +191,15 @@ TEST(RequestsTest, RepliesAreJudgedByTheirBodyNotTheStatus) {
         {"wrongkey", "error: 201: Gagal"},
     };
     for (const auto& [letter, expected] : cases) {
-        EXPECT_EQ(result_text(get_rencana_kontrol(client, letter)), expected) << letter;
+        std::string got = result_text(get_rencana_kontrol(client, letter));
+        // A wrong key leaves valid CBC padding by chance about once in 256, and the key
+        // changes with the request's second: such a chance is asked again a second later.
+        for (int attempt = 0; letter == "wrongkey" && attempt < 3 && !got.starts_with("error");
+             ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+            got = result_text(get_rencana_kontrol(client, letter));
+        }
+        EXPECT_EQ(got, expected) << letter;
     }
 }
 
