@@ -136,8 +136,8 @@ CommandResult pengajuan_approval_fingerprint_cmd(const CommandArgs& args) {
 }
 
 // Window control. The start-up placement (setup_app) is the shell's setup hook, not a
-// command; its background biometric warm-up thread is started by the biometric warm-up's own
-// wiring, not here.
+// command. setup_app does not start the background biometric warm-up thread yet: that thread
+// comes together with the biometric warm-up itself.
 CommandResult run_set_kiosk_mode(const CommandArgs& args) {
     auto enable = args.boolean("enable");
     if (!enable) return std::unexpected(enable.error());

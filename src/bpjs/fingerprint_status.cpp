@@ -5,6 +5,7 @@
 
 #include "bpjs/bpjs_client.h"
 #include "bpjs/requests.h"
+#include "common/local_clock.h"
 #include "common/log.h"
 #include "config/app_config.h"
 #include "config/text_util.h"
@@ -13,15 +14,6 @@
 
 namespace kps::bpjs {
 namespace {
-
-std::string local_date_today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-    return text;
-}
 
 // The card number the hospital database knows for the identifier; the cleaned identifier
 // when it knows none or cannot be asked. Database failures are not the page's concern.
@@ -77,7 +69,8 @@ std::expected<common::Json, std::string> check_bpjs_fingerprint(std::string_view
         "[VESTRA-BACKEND] 🔍 Memeriksa fingerprint BPJS ke server VClaim untuk No. Kartu: '{}'",
         card);
     const BpjsClient client = make_bpjs_client(config.bpjs);
-    auto result = get_fingerprint_status(client, card, local_date_today());
+    auto result = get_fingerprint_status(
+        client, card, common::local_text(std::chrono::system_clock::now(), "%Y-%m-%d"));
     if (result) {
         common::log_out("[VESTRA-BACKEND] ✅ Response Fingerprint BPJS: {}",
                         common::dump_compact(*result));

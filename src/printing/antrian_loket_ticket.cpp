@@ -12,14 +12,15 @@ void to_json(common::Json& json, const AntrianLoketTicket& ticket) {
 }
 
 TicketPrintData admission_ticket(const config::AppConfig& config, const std::string& nomor,
-                                 ClockReading date_reading, ClockReading time_reading) {
+                                 common::ClockReading date_reading,
+                                 common::ClockReading time_reading) {
     TicketPrintData ticket;
     ticket.nama_rs = config.hospital.name;
     ticket.alamat_rs = config.hospital.address;
     ticket.no_rawat = "ADMISI-" + nomor;
     ticket.no_reg = nomor;
-    ticket.tgl_registrasi = local_text(date_reading, "%Y-%m-%d");
-    ticket.jam_reg = local_text(time_reading, "%H:%M:%S");
+    ticket.tgl_registrasi = common::local_text(date_reading, "%Y-%m-%d");
+    ticket.jam_reg = common::local_text(time_reading, "%H:%M:%S");
     ticket.no_rkm_medis = "-";
     ticket.nm_pasien = "ANTRIAN LOKET ADMISI";
     ticket.poli = "LOKET PENDAFTARAN & ADMISI";

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "common/json.h"
+#include "common/local_clock.h"
 #include "config/app_config.h"
-#include "printing/local_clock.h"
 #include "printing/ticket_print_data.h"
 
 namespace kps::printing {
@@ -26,6 +26,7 @@ void to_json(common::Json& json, const AntrianLoketTicket& ticket);
 // The admission ticket for `nomor`: the hospital's name and address from the configuration,
 // the date and the time from their own readings of the clock.
 TicketPrintData admission_ticket(const config::AppConfig& config, const std::string& nomor,
-                                 ClockReading date_reading, ClockReading time_reading);
+                                 common::ClockReading date_reading,
+                                 common::ClockReading time_reading);
 
 }  // namespace kps::printing

@@ -136,15 +136,15 @@ std::expected<AntrianLoketTicket, std::string> take_queue_number(const config::A
     }
     ticket.created_at = common::string_at(*data, "created_at").value_or("");
 
-    const ClockReading now = std::chrono::system_clock::now();
-    ticket.tanggal_format = local_long_date(now);
-    ticket.jam_format = local_text(now, "%H:%M");
-    if (ticket.created_at.empty()) ticket.created_at = local_rfc3339(now);
+    const common::ClockReading now = std::chrono::system_clock::now();
+    ticket.tanggal_format = common::local_long_date(now);
+    ticket.jam_format = common::local_text(now, "%H:%M");
+    if (ticket.created_at.empty()) ticket.created_at = common::local_rfc3339(now);
 
     common::log_out(
         "[VESTRA-BACKEND] ✅ Nomor antrean berhasil dibuat oleh Golang & disiarkan via Soketi: {}",
         ticket.nomor_antrian);
-    const ClockReading date_reading = std::chrono::system_clock::now();
+    const common::ClockReading date_reading = std::chrono::system_clock::now();
     const TicketPrintData paper = admission_ticket(config, ticket.nomor_antrian, date_reading,
                                                    std::chrono::system_clock::now());
     if (!config.hospital.auto_print_barcode) {

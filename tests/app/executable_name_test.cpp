@@ -6,8 +6,11 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 extern char** environ;
 
@@ -26,6 +29,12 @@ class Sleeper {
         std::string seconds = "30";
         char* argv[] = {argv0.data(), seconds.data(), nullptr};
         EXPECT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ), 0);
+        // posix_spawn returns once the new program's file is in place, a moment before the
+        // kernel has laid out its arguments; a pop-up's process is never that young.
+        const std::string cmdline = "/proc/" + std::to_string(pid_) + "/cmdline";
+        for (int i = 0; i < 200 && std::ifstream(cmdline).peek() == EOF; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
     ~Sleeper() {
         kill(pid_, SIGKILL);

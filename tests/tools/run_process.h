@@ -14,6 +14,12 @@ struct ProcessResult {
     std::string err;
 };
 
+// The current environment with `env` added or replaced, as NAME=VALUE lines.
+std::vector<std::string> environment_with(const std::map<std::string, std::string>& env);
+
+// Pointers to `strings`, followed by nullptr, for the exec family; valid while `strings` is.
+std::vector<char*> c_strings(std::vector<std::string>& strings);
+
 // `env` entries are added to (or replace those of) the current environment.
 ProcessResult run_process(const std::vector<std::string>& argv,
                           const std::map<std::string, std::string>& env = {},

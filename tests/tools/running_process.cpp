@@ -10,27 +10,16 @@
 #include <cstring>
 #include <thread>
 
-extern char** environ;
+#include "run_process.h"
 
 namespace kps::tools {
 
 RunningProcess::RunningProcess(const std::vector<std::string>& argv,
                                const std::map<std::string, std::string>& env) {
-    std::map<std::string, std::string> merged;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const char* eq = std::strchr(*e, '=');
-        if (eq != nullptr) merged[std::string(*e, static_cast<size_t>(eq - *e))] = eq + 1;
-    }
-    for (const auto& [k, v] : env) merged[k] = v;
-    std::vector<std::string> env_lines;
-    for (const auto& [k, v] : merged) env_lines.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (auto& line : env_lines) envp.push_back(line.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> env_lines = environment_with(env);
+    std::vector<char*> envp = c_strings(env_lines);
     std::vector<std::string> args = argv;
-    std::vector<char*> argp;
-    for (auto& a : args) argp.push_back(a.data());
-    argp.push_back(nullptr);
+    std::vector<char*> argp = c_strings(args);
 
     int out_pipe[2];
     if (pipe2(out_pipe, O_CLOEXEC) != 0) return;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "common/local_clock.h"
 #include "db/queries/booking_key.h"
 
 namespace kps::db {
@@ -125,15 +126,6 @@ bool is_cancelled(std::string_view status) {
            std::equal(status.begin(), status.end(), kBatal.begin(), [](char a, char b) {
                return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b;
            });
-}
-
-std::string kiosk_today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-    return text;
 }
 
 void put_optional(common::Json& json, const char* key, const std::optional<std::string>& value) {
@@ -274,7 +266,7 @@ std::vector<BookingMobileJknRow> find_booking_mobilejkn(const DbPool& pool,
 
     // 4. Today's first, then those not cancelled, then the newest visit number.
     if (list.size() >= 2) {
-        const std::string today = kiosk_today();
+        const std::string today = common::local_text(std::chrono::system_clock::now(), "%Y-%m-%d");
         std::stable_sort(list.begin(), list.end(), [&](const auto& a, const auto& b) {
             const bool a_today = a.tanggalperiksa == today;
             const bool b_today = b.tanggalperiksa == today;

@@ -1,11 +1,11 @@
-#include "printing/local_clock.h"
+#include "common/local_clock.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
 
-namespace kps::printing {
+namespace kps::common {
 namespace {
 
 using namespace std::chrono;
@@ -40,4 +40,4 @@ TEST(LocalClock, DateAndTimeTexts) {
 }
 
 }  // namespace
-}  // namespace kps::printing
+}  // namespace kps::common

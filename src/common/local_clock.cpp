@@ -1,11 +1,11 @@
-#include "printing/local_clock.h"
+#include "common/local_clock.h"
 
 #include <fmt/format.h>
 
 #include <array>
 #include <ctime>
 
-namespace kps::printing {
+namespace kps::common {
 namespace {
 
 std::tm local_tm(ClockReading when) {
@@ -63,4 +63,4 @@ std::string local_long_date(ClockReading when) {
                        tm.tm_year + 1900);
 }
 
-}  // namespace kps::printing
+}  // namespace kps::common

@@ -1,10 +1,10 @@
-// Readings of the local clock and the texts the queue tickets are stamped with.
+// Readings of the local clock and their texts (tickets, queue records, dates of requests).
 #pragma once
 
 #include <chrono>
 #include <string>
 
-namespace kps::printing {
+namespace kps::common {
 
 using ClockReading = std::chrono::system_clock::time_point;
 
@@ -19,4 +19,4 @@ std::string local_rfc3339(ClockReading when);
 // "Wednesday, 04 March 2026".
 std::string local_long_date(ClockReading when);
 
-}  // namespace kps::printing
+}  // namespace kps::common
