@@ -26,5 +26,7 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['src/**/*.test.{js,jsx}'],
     setupFiles: ['src/test/setup.js'],
+    // Rendering tests run beside the whole C++ suite; a loaded machine must not fail them.
+    testTimeout: 20000,
   },
 });

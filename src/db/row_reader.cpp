@@ -5,6 +5,19 @@
 #include <limits>
 
 namespace kps::db {
+namespace {
+
+// Servers in ALLOW_INVALID_DATES mode store the zero date, partial dates and days a month
+// does not have (2001-02-30); none of them is a calendar date.
+bool is_calendar_date(const CalendarDate& d) {
+    if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1) return false;
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0;
+    const int days = d.month == 2 && leap ? 29 : kDays[d.month - 1];
+    return d.day <= days;
+}
+
+}  // namespace
 
 const Cell* RowReader::cell(std::string_view column) const {
     for (std::size_t i = 0; i < result_.columns.size(); ++i) {
@@ -27,8 +40,7 @@ std::optional<std::string> RowReader::optional_date(std::string_view column) con
     const Cell* c = cell(column);
     if (c == nullptr || c->kind != Cell::Kind::Date) return std::nullopt;
     const CalendarDate& d = c->date;
-    // The zero date and partial dates that some SQL modes allow are not calendar dates.
-    if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31) return std::nullopt;
+    if (!is_calendar_date(d)) return std::nullopt;
     return fmt::format("{:04}-{:02}-{:02}", d.year, d.month, d.day);
 }
 

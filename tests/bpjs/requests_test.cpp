@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "bpjs/signing.h"
 #include "bpjs/sorted_json.h"
 #include "insurer_sim.h"
@@ -183,7 +186,15 @@ TEST(RequestsTest, RepliesAreJudgedByTheirBodyNotTheStatus) {
         {"wrongkey", "error: 201: Gagal"},
     };
     for (const auto& [letter, expected] : cases) {
-        EXPECT_EQ(result_text(get_rencana_kontrol(client, letter)), expected) << letter;
+        std::string got = result_text(get_rencana_kontrol(client, letter));
+        // A wrong key leaves valid CBC padding by chance about once in 256, and the key
+        // changes with the request's second: such a chance is asked again a second later.
+        for (int attempt = 0; letter == "wrongkey" && attempt < 3 && !got.starts_with("error");
+             ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+            got = result_text(get_rencana_kontrol(client, letter));
+        }
+        EXPECT_EQ(got, expected) << letter;
     }
 }
 

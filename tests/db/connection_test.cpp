@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <map>
 
 #include "db/connection_pool.h"
 #include "db/row_reader.h"
@@ -71,6 +72,27 @@ TEST(RowReading, EachColumnKindReadsByTheSameRules) {
     EXPECT_EQ(row.int32("v"), 0);
     EXPECT_EQ(row.int32("n"), 0);
     EXPECT_EQ(row.int32("missing"), 0);
+}
+
+TEST(RowReading, DatesThatAreNoCalendarDaysReadAsEmpty) {
+    TestDatabase db(Sample::None);
+    auto pool = open_pool(db.params());
+    // Servers in ALLOW_INVALID_DATES mode store days a month does not have.
+    db.exec(
+        "CREATE TABLE days (label VARCHAR(10), d DATE); SET SESSION sql_mode='ALLOW_INVALID_DATES';"
+        "INSERT INTO days VALUES ('feb30', '2001-02-30'), ('apr31', '2026-04-31'), "
+        "('leap', '2024-02-29'), ('noleap', '2025-02-29'), ('century', '1900-02-29'), "
+        "('y2k', '2000-02-29'), ('dec31', '2026-12-31'), ('nomonth', '2026-00-10')");
+    auto result = pool->execute("SELECT label, d FROM days");
+    ASSERT_TRUE(result) << result.error();
+    const std::map<std::string, std::string> expected = {
+        {"feb30", ""},   {"apr31", ""},         {"leap", "2024-02-29"},  {"noleap", ""},
+        {"century", ""}, {"y2k", "2000-02-29"}, {"dec31", "2026-12-31"}, {"nomonth", ""}};
+    ASSERT_EQ(result->rows.size(), expected.size());
+    for (std::size_t i = 0; i < result->rows.size(); ++i) {
+        const RowReader row(*result, i);
+        EXPECT_EQ(row.date("d"), expected.at(row.text("label"))) << row.text("label");
+    }
 }
 
 TEST(RowReading, TextsTravelAsUtf8EvenFromLatin1Tables) {
