@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string_view>
 
 #include "common/log.h"
@@ -10,6 +11,12 @@
 
 namespace kps::app {
 namespace {
+
+// xdg-open hands the address over and ends, except on a desktop without an opener of its own,
+// where it runs the browser itself and ends only when the browser is closed. An opener still
+// running after this long has started the browser: waiting on would hold the kiosk window for
+// the whole browser session.
+constexpr auto kHandOver = std::chrono::seconds(3);
 
 bool is_unreserved(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -90,15 +97,17 @@ std::expected<std::string, std::string> satusehat_address(const config::SatuSeha
 }
 
 std::expected<void, std::string> open_in_browser(const std::string& address) {
-    const auto ran = platform::run_program({"xdg-open", address});
+    const auto ran = platform::run_program({"xdg-open", address}, kHandOver);
     if (!ran) return std::unexpected(fmt::format("Gagal membuka browser: {}", ran.error()));
-    if (ran->signal != 0) {
+    if (!*ran) return {};
+    const platform::ProgramExit& exit = **ran;
+    if (exit.signal != 0) {
         return std::unexpected(
-            fmt::format("Gagal membuka browser: xdg-open ended by signal {}", ran->signal));
+            fmt::format("Gagal membuka browser: xdg-open ended by signal {}", exit.signal));
     }
-    if (ran->code != 0) {
+    if (exit.code != 0) {
         return std::unexpected(
-            fmt::format("Gagal membuka browser: xdg-open exited with status {}", ran->code));
+            fmt::format("Gagal membuka browser: xdg-open exited with status {}", exit.code));
     }
     return {};
 }

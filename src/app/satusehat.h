@@ -16,7 +16,8 @@ namespace kps::app {
 std::expected<std::string, std::string> satusehat_address(const config::SatuSehatConfig& settings);
 
 // Hands `address` to the desktop opener (xdg-open, as its one argument) and waits for the
-// opener to end. Fails with "Gagal membuka browser: {}" and the opener's failure.
+// hand-over: until the opener ends, or for a few seconds when it runs the browser itself.
+// Fails with "Gagal membuka browser: {}" and the opener's failure.
 std::expected<void, std::string> open_in_browser(const std::string& address);
 
 // The command: logs, builds the address from freshly loaded settings and opens it.

@@ -12,6 +12,7 @@
 #include "bpjs/text_encoding.h"
 #include "common/http_client.h"
 #include "common/log.h"
+#include "config/text_util.h"
 
 namespace kps::bpjs {
 namespace {
@@ -126,8 +127,9 @@ std::string path_segment(std::string_view value) {
 Json fingerprint_submission(std::string_view card_number, std::string_view service_date,
                             std::string_view no_rm, std::string_view remark,
                             std::string_view default_remark) {
-    const bool blank = std::all_of(remark.begin(), remark.end(),
-                                   [](unsigned char c) { return std::isspace(c) != 0; });
+    // Blank as every other trimmed text: Unicode white space (no-break and ideographic spaces
+    // included) counts.
+    const bool blank = config::trim_unicode(remark).empty();
     Json t_sep = Json::object();
     t_sep["jnsPelayanan"] = "2";
     t_sep["jnsPengajuan"] = "2";

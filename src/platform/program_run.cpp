@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 extern char** environ;
 
@@ -28,7 +30,8 @@ struct SpawnSetup {
 
 }  // namespace
 
-std::expected<ProgramExit, std::string> run_program(const std::vector<std::string>& argv) {
+std::expected<std::optional<ProgramExit>, std::string> run_program(
+    const std::vector<std::string>& argv, std::chrono::milliseconds limit) {
     if (argv.empty()) return std::unexpected(os_error(EINVAL));
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
@@ -39,14 +42,29 @@ std::expected<ProgramExit, std::string> run_program(const std::vector<std::strin
     posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&setup.actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&setup.actions, 2, "/dev/null", O_WRONLY, 0);
+    // The program may outlive the wait (a browser started by the opener): it keeps none of
+    // this process's other files, sockets or pipes open.
+    posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
 
     pid_t pid = 0;
     const int started = posix_spawnp(&pid, args[0], &setup.actions, nullptr, args.data(), environ);
     if (started != 0) return std::unexpected(os_error(started));
 
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return std::unexpected(os_error(errno));
+    for (;;) {
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid) break;
+        if (ended < 0 && errno != EINTR) return std::unexpected(os_error(errno));
+        if (std::chrono::steady_clock::now() >= deadline) {
+            try {
+                std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+            } catch (const std::system_error&) {
+                // Without a reaper the child is collected when the kiosk ends; it still runs.
+            }
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ProgramExit exit;
     if (WIFEXITED(status)) exit.code = WEXITSTATUS(status);

@@ -1,8 +1,10 @@
 // Starting another program directly (no shell: every argument reaches it as one word) with
-// its standard streams connected to /dev/null, and waiting for it to end.
+// its standard streams connected to /dev/null, and waiting a while for it to end.
 #pragma once
 
+#include <chrono>
 #include <expected>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,10 @@ struct ProgramExit {
     bool success() const { return signal == 0 && code == 0; }
 };
 
-// argv[0] is looked up in PATH. Fails with the system's text, " (os error ", the code and ")"
-// when the program cannot be started.
-std::expected<ProgramExit, std::string> run_program(const std::vector<std::string>& argv);
+// argv[0] is looked up in PATH. Waits at most `limit` for the program to end; one still
+// running then is left to run, reaped in the background, and reported as nullopt. Fails with
+// the system's text, " (os error ", the code and ")" when the program cannot be started.
+std::expected<std::optional<ProgramExit>, std::string> run_program(
+    const std::vector<std::string>& argv, std::chrono::milliseconds limit);
 
 }  // namespace kps::platform

@@ -1,8 +1,10 @@
 #include "app/satusehat.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -130,6 +132,45 @@ TEST_F(LaunchSatuSehat, OpenerFailuresAreReported) {
     r = invoke(bin_.string() + "/missing");
     EXPECT_EQ(r.out,
               "{\"error\":\"Gagal membuka browser: No such file or directory (os error 2)\"}\n");
+}
+
+// The real xdg-open on a desktop with no opener of its own (a plain window manager, as on the
+// kiosk) starts the browser itself and ends only when the browser is closed.
+TEST_F(LaunchSatuSehat, ABrowserThatTheOpenerRunsInTheForegroundIsNotWaitedFor) {
+    const fs::path browser = bin_ / "kps-fake-browser";
+    const fs::path browser_pid = folder_.path() / "browser.pid";
+    std::ofstream(browser) << "#!/bin/sh\n"
+                           << "printf '%s\\n' \"$@\" > '" << record_.string() << "'\n"
+                           << "echo $$ > '" << browser_pid.string() << "'\n"
+                           << "exec sleep 30\n";
+    fs::permissions(browser, fs::perms::owner_all);
+    const fs::path data = folder_.path() / "data";
+    const fs::path settings = folder_.path() / "settings";
+    fs::create_directories(data / "applications");
+    fs::create_directories(settings);
+    std::ofstream(data / "applications" / "kps-fake-browser.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Browser\nExec=" << browser.string()
+        << " %u\nMimeType=x-scheme-handler/http;\n";
+    std::ofstream(settings / "mimeapps.list")
+        << "[Default Applications]\nx-scheme-handler/http=kps-fake-browser.desktop\n";
+
+    const auto begin = std::chrono::steady_clock::now();
+    const auto r = tools::run_process({KPS_INVOKE_PATH, "launch_satusehat"},
+                                      {{"APPDATA", folder_.path().string()},
+                                       {"XDG_CURRENT_DESKTOP", "X-Generic"},
+                                       {"DISPLAY", ":0"},
+                                       {"XDG_DATA_HOME", data.string()},
+                                       {"XDG_DATA_DIRS", data.string()},
+                                       {"XDG_CONFIG_HOME", settings.string()},
+                                       {"XDG_CONFIG_DIRS", settings.string()}});
+    const auto took = std::chrono::steady_clock::now() - begin;
+    std::ifstream pid_file(browser_pid);
+    pid_t pid = 0;
+    if (pid_file >> pid && pid > 0) kill(pid, SIGTERM);
+
+    EXPECT_EQ(r.out, "{\"ok\":null}\n") << r.err;
+    EXPECT_EQ(opened(), "http://:80/webapps/kyc/index.php?&nikagent=\n");
+    EXPECT_LT(took, std::chrono::seconds(15)) << "the command waited for the browser to close";
 }
 
 TEST_F(LaunchSatuSehat, AnUnsafeHostIsRefusedWithoutStartingTheOpener) {

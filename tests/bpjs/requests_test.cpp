@@ -122,8 +122,11 @@ TEST(RequestsTest, BodiesAreCompactWithKeysInByteOrder) {
     ASSERT_TRUE(pengajuan_fingerprint(client, "0001234567890", "2026-12-14", "004567", ""));
     ASSERT_TRUE(approval_fingerprint(client, "0001234567890", "2026-12-14", "004567", "   "));
     ASSERT_TRUE(approval_fingerprint(client, "0001234567890", "2026-12-14", "004567", " x "));
+    // No-break and ideographic spaces are white space too.
+    ASSERT_TRUE(
+        pengajuan_fingerprint(client, "0001234567890", "2026-12-14", "004567", "\u00A0\u3000\t"));
     const auto journal = sim.journal();
-    ASSERT_EQ(journal.size(), 6u);
+    ASSERT_EQ(journal.size(), 7u);
     const std::pair<std::string, std::string> expected[] = {
         {"/vclaim-rest/SEP/2.0/insert",
          R"({"request":{"t_sep":{"klsRawat":{"A":2,"b":1},"noKartu":"0001"}}})"},
@@ -135,8 +138,10 @@ TEST(RequestsTest, BodiesAreCompactWithKeysInByteOrder) {
          R"({"request":{"t_sep":{"jnsPelayanan":"2","jnsPengajuan":"2","keterangan":"Aproval FingerPrint karena Gagal FP melalui Kerovana Pasien Sulvaki","noKartu":"0001234567890","tglSep":"2026-12-14","user":"NoRM:004567"}}})"},
         {"/vclaim-rest/Sep/aprovalSEP",
          R"({"request":{"t_sep":{"jnsPelayanan":"2","jnsPengajuan":"2","keterangan":" x ","noKartu":"0001234567890","tglSep":"2026-12-14","user":"NoRM:004567"}}})"},
+        {"/vclaim-rest/Sep/pengajuanSEP",
+         R"j({"request":{"t_sep":{"jnsPelayanan":"2","jnsPengajuan":"2","keterangan":"Pengajuan SEP Finger oleh Kerovana Sulvaki (Gagal Verifikasi FRISTA & Fingerprint)","noKartu":"0001234567890","tglSep":"2026-12-14","user":"NoRM:004567"}}})j"},
     };
-    for (std::size_t i = 0; i < 6; ++i) {
+    for (std::size_t i = 0; i < 7; ++i) {
         EXPECT_EQ(journal[i]["method"], "POST");
         EXPECT_EQ(journal[i]["path"], expected[i].first);
         EXPECT_EQ(journal[i]["body"], expected[i].second);

@@ -101,6 +101,9 @@ describe('admission queue screen', () => {
     const alert = page.getByRole('dialog', { name: 'Server Antrean Offline' });
     await alert.waitFor();
     assert.match(await alert.textContent(), /Gagal mengambil nomor antrean\.\s*Silakan lapor ke petugas yang ada/);
+    // The screen's dialogs cover the whole window: the header and the footer's back button lie
+    // under the dimmed layer, not beside it.
+    assert.deepEqual(await alert.boundingBox(), { x: 0, y: 0, ...page.viewportSize() });
     const take = (await page.evaluate(() => window.__kpsCalls)).find((c) => c.cmd === 'ambil_antrian_loket_cmd');
     assert.ok(
       take.error.startsWith(`Server Sistem Antrean sedang offline atau tidak dapat dihubungi (http://127.0.0.1:${unusedPort}/loket/ambil-antrian).`),

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 namespace kps::tools {
@@ -38,11 +39,16 @@ bool window_manager_ready(const std::string& display_name) {
 
 std::unique_ptr<XSession> XSession::start(std::string& error) {
     std::unique_ptr<XSession> session(new XSession());
-    // Xvfb writes its display number to standard output once it accepts connections.
-    auto& server = session->server_.emplace(std::vector<std::string>{
-        "Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-    const auto number =
-        server.started() ? server.wait_for_line("", std::chrono::seconds(10)) : std::nullopt;
+    // Xvfb writes its display number to standard output once it accepts connections. Two
+    // servers starting at the same moment can pick the same free number; the loser exits
+    // ("server already running") and is started again.
+    std::optional<std::string> number;
+    for (int attempt = 0; attempt < 3 && (!number || number->empty()); ++attempt) {
+        auto& server = session->server_.emplace(std::vector<std::string>{
+            "Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+        number =
+            server.started() ? server.wait_for_line("", std::chrono::seconds(10)) : std::nullopt;
+    }
     if (!number || number->empty()) {
         error = "Xvfb did not start (is the xvfb package installed?)";
         return nullptr;
