@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "common/unicode_trim.h"
+
 namespace kps::app {
 namespace {
 
@@ -39,26 +41,7 @@ std::string to_utf8(std::u16string_view text) {
 }  // namespace
 
 std::string trim_unicode(std::string_view text) {
-    const std::u16string units = to_utf16(text);
-    const auto length = static_cast<int32_t>(units.size());
-    int32_t begin = 0;
-    while (begin < length) {
-        int32_t next = begin;
-        UChar32 c = 0;
-        U16_NEXT(units.data(), next, length, c);
-        if (!u_isUWhiteSpace(c)) break;
-        begin = next;
-    }
-    int32_t end = length;
-    while (end > begin) {
-        int32_t previous = end;
-        UChar32 c = 0;
-        U16_PREV(units.data(), begin, previous, c);
-        if (!u_isUWhiteSpace(c)) break;
-        end = previous;
-    }
-    return to_utf8(std::u16string_view(units).substr(static_cast<size_t>(begin),
-                                                     static_cast<size_t>(end - begin)));
+    return std::string(common::trim_unicode(text));
 }
 
 std::string lower_unicode(std::string_view text) {

@@ -4,7 +4,7 @@
 #include "common/log.h"
 #include "config/app_config.h"
 #include "db/db_pool.h"
-#include "db/queries/surat_kontrol.h"
+#include "db/queries/sep.h"
 
 namespace kps::bpjs {
 

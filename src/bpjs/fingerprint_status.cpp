@@ -10,7 +10,7 @@
 #include "config/app_config.h"
 #include "config/text_util.h"
 #include "db/db_pool.h"
-#include "db/queries/participant_card.h"
+#include "db/queries/patients.h"
 
 namespace kps::bpjs {
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "common/unicode_trim.h"
+
 namespace kps::config {
 
-// Removes Unicode white space (as Unicode defines it, line ends included) at both ends of
-// UTF-8 text.
-std::string_view trim_unicode(std::string_view text);
+using common::trim_unicode;
 
 // nullopt when `bytes` is valid UTF-8, else a description of the first fault, e.g.
 // "invalid utf-8 sequence of 1 bytes from index 3".

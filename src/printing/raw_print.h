@@ -16,7 +16,4 @@ std::expected<void, std::string> print_raw_to_printer(const platform::Spooler& s
                                                       std::string_view printer_name,
                                                       std::string_view data);
 
-// `text` without Unicode white space at either end (UTF-8).
-std::string_view trim_unicode_space(std::string_view text);
-
 }  // namespace kps::printing

@@ -3,7 +3,7 @@
 
 #include "db/queries/bookings.h"
 #include "db/queries/poliklinik.h"
-#include "db/queries/surat_kontrol.h"
+#include "db/queries/sep.h"
 #include "test_database.h"
 
 namespace kps::db {

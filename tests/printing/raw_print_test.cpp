@@ -117,18 +117,5 @@ TEST_F(RawPrint, NothingToSendIsNotASuccess) {
     EXPECT_EQ(sent.error(), "Gagal mengirim data cetak ke printer '" + printer.name() + "'");
 }
 
-TEST(TrimUnicodeSpace, RemovesUnicodeWhiteSpaceAtBothEndsOnly) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"POS-58", "POS-58"},
-        {" \t\r\nPOS 58\n ", "POS 58"},
-        {"\u00a0\u2003POS-58\u3000\u2029", "POS-58"},
-        {"\u200bPOS\u200b", "\u200bPOS\u200b"},  // zero-width space is no white space
-        {"Kasir \u00e9", "Kasir \u00e9"},
-        {" \u3000 ", ""},
-        {"", ""},
-    };
-    for (const auto& [in, out] : cases) EXPECT_EQ(trim_unicode_space(in), out) << in;
-}
-
 }  // namespace
 }  // namespace kps::printing

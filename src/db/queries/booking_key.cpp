@@ -33,12 +33,6 @@ Decoded decode(std::string_view text) {
     return {code, length};
 }
 
-bool is_unicode_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
-}
-
 // Letters of the scripts a key could plausibly carry: ASCII, Latin supplements and
 // extensions, Greek to the Latin extended additions, kana and CJK, Hangul.
 bool is_alphabetic(char32_t c) {
@@ -62,26 +56,6 @@ bool has_alphabetic(std::string_view text) {
 }
 
 }  // namespace
-
-std::string_view trim_unicode(std::string_view text) {
-    while (!text.empty()) {
-        const Decoded d = decode(text);
-        if (!is_unicode_space(d.code)) break;
-        text.remove_prefix(d.length);
-    }
-    while (!text.empty()) {
-        // Step back to the start of the last code point.
-        std::size_t start = text.size() - 1;
-        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 &&
-               text.size() - start < 4) {
-            --start;
-        }
-        const Decoded d = decode(text.substr(start));
-        if (start + d.length != text.size() || !is_unicode_space(d.code)) break;
-        text.remove_suffix(d.length);
-    }
-    return text;
-}
 
 bool may_be_control_letter(std::string_view key) {
     return key.size() >= 15 && has_alphabetic(key);

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/unicode_trim.h"
+
 namespace kps::db {
 
 enum class BookingKeyKind {
@@ -16,8 +18,7 @@ enum class BookingKeyKind {
     Other,          // booking code, visit number, referral number...
 };
 
-// Removes Unicode white space at both ends of UTF-8 text.
-std::string_view trim_unicode(std::string_view text);
+using common::trim_unicode;
 
 // `provider_codes` are the hospital's own BPJS provider codes: a key that begins with the
 // first four characters of one of them may be a control-letter number without a "K".

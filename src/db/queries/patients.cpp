@@ -1,5 +1,8 @@
 #include "db/queries/patients.h"
 
+#include <array>
+#include <span>
+
 namespace kps::db {
 namespace {
 
@@ -20,6 +23,22 @@ constexpr std::string_view kPatientByNorm =
     "LEFT JOIN kabupaten kb ON p.kd_kab = kb.kd_kab "
     "LEFT JOIN penjab pj ON p.kd_pj = pj.kd_pj "
     "WHERE p.no_rkm_medis = ? LIMIT 1";
+
+constexpr std::string_view kByIdentifier =
+    "SELECT no_peserta FROM pasien WHERE no_peserta = ? OR no_rkm_medis = ? OR no_rkm_medis = "
+    "LPAD(?, 6, '0') OR no_ktp = ? LIMIT 1";
+
+constexpr std::string_view kByNoRawat =
+    "SELECT p.no_peserta FROM reg_periksa rp INNER JOIN pasien p ON rp.no_rkm_medis = "
+    "p.no_rkm_medis WHERE rp.no_rawat = ? LIMIT 1";
+
+std::expected<std::optional<std::string>, std::string> first_no_peserta(
+    const DbPool& pool, std::string_view sql, std::span<const Param> params) {
+    auto result = pool->execute(sql, params);
+    if (!result) return std::unexpected(result.error());
+    if (result->rows.empty()) return std::nullopt;
+    return RowReader(*result, 0).optional_text("no_peserta");
+}
 
 }  // namespace
 
@@ -67,6 +86,18 @@ std::expected<std::optional<PatientRow>, std::string> get_pasien_by_norm(const D
     if (!result) return std::unexpected(result.error());
     if (result->rows.empty()) return std::nullopt;
     return read_patient_row(RowReader(*result, 0));
+}
+
+std::expected<std::optional<std::string>, std::string> find_no_peserta_by_identifier(
+    const DbPool& pool, std::string_view identifier) {
+    const std::array<Param, 4> params = {identifier, identifier, identifier, identifier};
+    return first_no_peserta(pool, kByIdentifier, params);
+}
+
+std::expected<std::optional<std::string>, std::string> find_no_peserta_by_no_rawat(
+    const DbPool& pool, std::string_view no_rawat) {
+    const std::array<Param, 1> params = {no_rawat};
+    return first_no_peserta(pool, kByNoRawat, params);
 }
 
 }  // namespace kps::db

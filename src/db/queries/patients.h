@@ -1,5 +1,6 @@
 // Patients of the hospital database: one patient by medical record number, with the address
-// line, payer name, new/returning status and age derived on the server.
+// line, payer name, new/returning status and age derived on the server; and a patient's
+// insurance card number from whatever identifier the patient brings.
 #pragma once
 
 #include <cstdint>
@@ -38,5 +39,15 @@ void to_json(common::Json& json, const PatientRow& row);
 // client's own text when the statement fails.
 std::expected<std::optional<PatientRow>, std::string> get_pasien_by_norm(const DbPool& pool,
                                                                          std::string_view norm);
+
+// The no_peserta of the first patient whose card number, record number (as stored or
+// left-padded with zeros to six characters) or national identity number is `identifier`.
+// None when no patient matches or the value is not a text.
+std::expected<std::optional<std::string>, std::string> find_no_peserta_by_identifier(
+    const DbPool& pool, std::string_view identifier);
+
+// The no_peserta of the patient of the visit `no_rawat`; none as above.
+std::expected<std::optional<std::string>, std::string> find_no_peserta_by_no_rawat(
+    const DbPool& pool, std::string_view no_rawat);
 
 }  // namespace kps::db
