@@ -115,23 +115,22 @@ bool import_technician_file(const fs::path& folder) {
     return true;
 }
 
-// Moves a configuration left in an older place into the folder; true when one was moved.
+// Moves a configuration left in an older place into the folder. True when that place held
+// one: the search ends there even when the copy fails (a failed copy is not reported).
 bool move_older_configuration(const fs::path& from, const fs::path& folder) {
     const fs::path plain = from / kPlainName;
     const fs::path stored = from / kStoreName;
     if (entry_exists(plain)) {
         if (same_file(plain, folder / kPlainName)) return false;
         auto content = read_file(plain);
-        if (content && write_file_atomic(folder / kPlainName, *content)) {
-            remove_if_exists(plain);
-            return true;
-        }
-        return false;
+        if (content && write_file_atomic(folder / kPlainName, *content)) remove_if_exists(plain);
+        return true;
     }
     if (entry_exists(stored)) {
         if (same_file(stored, folder / kStoreName)) return false;
-        auto content = read_file(stored);
-        return content && write_file_atomic(folder / kStoreName, *content).has_value();
+        if (auto content = read_file(stored))
+            (void)write_file_atomic(folder / kStoreName, *content);
+        return true;
     }
     return false;
 }

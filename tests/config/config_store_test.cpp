@@ -166,6 +166,24 @@ TEST_F(StoreTest, CurrentFolderFileIsImportedWithoutContentTest) {
     EXPECT_EQ(load_logged().config, sample());
 }
 
+TEST_F(StoreTest, UnreadableConfigJsonIsPassedOverWithoutHarm) {
+    // A folder named config.json cannot be read: it is no configuration and no import, and
+    // nothing is deleted on its account.
+    const std::string stored = encrypt_config_text(serialize_app_config_pretty(sample()));
+    const fs::path places[] = {json(), cwd() / "config.json", volumes() / "E" / "config.json"};
+    for (const fs::path& place : places) {
+        write_text(enc(), stored);
+        fs::create_directories(place);
+        const auto loaded = load_logged();
+        EXPECT_EQ(loaded.config, sample()) << place;
+        EXPECT_EQ(loaded.out, "") << place;
+        EXPECT_EQ(loaded.err, "") << place;
+        EXPECT_EQ(read_text(enc()), stored) << place;
+        EXPECT_TRUE(fs::is_directory(place)) << place;
+        fs::remove(place);
+    }
+}
+
 TEST_F(StoreTest, VolumeFileNeedsBothMarkers) {
     const fs::path e = volumes() / "E" / "config.json";
     const fs::path f = volumes() / "F" / "config.json";

@@ -140,6 +140,23 @@ TEST_F(SettingsCommands, TechnicianFileInTheCurrentFolderIsImported) {
     EXPECT_EQ(stored_config(enc()).database.host, "10.1.1.1");
 }
 
+TEST_F(SettingsCommands, OlderConfigurationInTheProgramFolderEndsTheSearchEvenUncopied) {
+    // kps-invoke in a program folder of its own, whose older config.json cannot be read.
+    const fs::path program = root_ / "program";
+    fs::create_directories(program / "config.json");
+    fs::copy_file(KPS_INVOKE_PATH, program / "kps-invoke");
+    const std::string older = encrypt_config_text(
+        serialize_app_config_pretty(parse_app_config_text(sample_config_text()).value()));
+    write_text(cwd() / "config.enc", older);
+
+    const auto r = remember(tools::run_process(
+        {(program / "kps-invoke").string(), "get_app_config"}, env(), cwd().string()));
+    EXPECT_EQ(ok_of(r), Json(default_app_config()));
+    EXPECT_FALSE(fs::exists(enc())) << "the current folder is not searched after the program's";
+    EXPECT_EQ(read_text(cwd() / "config.enc"), older);
+    EXPECT_TRUE(fs::is_directory(program / "config.json"));
+}
+
 TEST_F(SettingsCommands, Import) {
     Json bad = Json::object();
     bad["jsonContent"] = "{";
