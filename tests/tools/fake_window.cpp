@@ -5,29 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <vector>
 
+#include "x_properties.h"
+
 namespace kps::tools {
-namespace {
-
-std::vector<unsigned long> longs(Display* display, Window window, const char* name, Atom type) {
-    Atom actual = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::vector<unsigned long> out;
-    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, LONG_MAX / 4,
-                           False, type, &actual, &format, &count, &after, &data) == Success &&
-        format == 32 && data != nullptr) {
-        const auto* items = reinterpret_cast<const unsigned long*>(data);
-        out.assign(items, items + count);
-    }
-    if (data != nullptr) XFree(data);
-    return out;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Window create_fake_window(Display* display, const FakeWindowSpec& spec) {
     const Window root = DefaultRootWindow(display);
@@ -69,12 +52,13 @@ Window create_fake_window(Display* display, const FakeWindowSpec& spec) {
 
 long wm_state(Display* display, Window window) {
     const Atom state = XInternAtom(display, "WM_STATE", False);
-    const auto values = longs(display, window, "WM_STATE", state);
+    const auto values = property_longs(display, window, "WM_STATE", state);
     return values.empty() ? 0 : static_cast<long>(values.front());
 }
 
 bool is_managed(Display* display, Window window) {
-    const auto clients = longs(display, DefaultRootWindow(display), "_NET_CLIENT_LIST", XA_WINDOW);
+    const auto clients =
+        property_longs(display, DefaultRootWindow(display), "_NET_CLIENT_LIST", XA_WINDOW);
     return std::ranges::find(clients, window) != clients.end();
 }
 
