@@ -182,6 +182,24 @@ std::string missing_field(std::string_view key) {
     return fmt::format("missing field `{}`", key);
 }
 
+std::expected<Json, std::string> settle_record(const Record& record,
+                                               std::vector<std::optional<Json>>& found) {
+    Json out = Json::object();
+    for (size_t i = 0; i < record.fields.size(); ++i) {
+        const Field& field = record.fields[i];
+        if (found[i]) {
+            out[std::string(field.key)] = std::move(*found[i]);
+        } else if (field.kind == Kind::Defaulted) {
+            out[std::string(field.key)] = field.default_value();
+        } else if (field.kind == Kind::Optional) {
+            out[std::string(field.key)] = nullptr;
+        } else {
+            return std::unexpected(missing_field(field.key));
+        }
+    }
+    return out;
+}
+
 std::string duplicate_field(std::string_view key) {
     return fmt::format("duplicate field `{}`", key);
 }

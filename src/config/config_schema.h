@@ -3,9 +3,12 @@
 // JSON object (every key present, defaults filled) that converts to the records without fail.
 #pragma once
 
+#include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/json.h"
 #include "common/json_phrases.h"
@@ -62,6 +65,12 @@ using common::phrase_unsigned;
 std::string invalid_value(std::string_view found, std::string_view expected);
 std::string invalid_length(std::size_t length, std::string_view expected);
 std::string missing_field(std::string_view key);
+
+// The normalised object of a record from the fields a reader found (in field order): absent
+// defaulted fields take their default, absent optional ones null; an absent required field
+// fails with its missing-field text.
+std::expected<Json, std::string> settle_record(const Record& record,
+                                               std::vector<std::optional<Json>>& found);
 std::string duplicate_field(std::string_view key);
 
 // Records from normalised objects.

@@ -701,20 +701,9 @@ class TextReader {
     }
 
     Json settle(const Record& record, std::vector<std::optional<Json>>& got) const {
-        Json out = Json::object();
-        for (size_t i = 0; i < record.fields.size(); ++i) {
-            const Field& field = record.fields[i];
-            if (got[i]) {
-                out[std::string(field.key)] = std::move(*got[i]);
-            } else if (field.kind == Kind::Defaulted) {
-                out[std::string(field.key)] = field.default_value();
-            } else if (field.kind == Kind::Optional) {
-                out[std::string(field.key)] = nullptr;
-            } else {
-                throw custom(schema::missing_field(field.key));
-            }
-        }
-        return out;
+        auto settled = schema::settle_record(record, got);
+        if (!settled) throw custom(settled.error());
+        return std::move(*settled);
     }
 
     Json visit_map(const Record& record) {

@@ -114,20 +114,7 @@ Read read_object(const Json& value, const Record& record) {
         if (!read) return read;
         got[static_cast<size_t>(field - record.fields.begin())] = std::move(*read);
     }
-    Json out = Json::object();
-    for (size_t i = 0; i < record.fields.size(); ++i) {
-        const Field& field = record.fields[i];
-        if (got[i]) {
-            out[std::string(field.key)] = std::move(*got[i]);
-        } else if (field.kind == Kind::Defaulted) {
-            out[std::string(field.key)] = field.default_value();
-        } else if (field.kind == Kind::Optional) {
-            out[std::string(field.key)] = nullptr;
-        } else {
-            return std::unexpected(schema::missing_field(field.key));
-        }
-    }
-    return out;
+    return schema::settle_record(record, got);
 }
 
 Read read_record(const Json& value, const Record& record) {

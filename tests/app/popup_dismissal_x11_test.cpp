@@ -6,8 +6,8 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <climits>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -18,6 +18,7 @@
 #include "app/popup_dismissal.h"
 #include "fake_window.h"
 #include "running_process.h"
+#include "x_properties.h"
 #include "x_session.h"
 
 namespace kps::app {
@@ -46,38 +47,15 @@ bool eventually(Check check) {
     return check();
 }
 
+// The window a root-window property such as _NET_ACTIVE_WINDOW names, or 0.
 unsigned long root_window_property(Display* display, const char* name) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    unsigned long value = 0;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, name, False),
-                           0, 1, False, XA_WINDOW, &type, &format, &count, &after,
-                           &data) == Success &&
-        count == 1) {
-        value = *reinterpret_cast<unsigned long*>(data);
-    }
-    if (data != nullptr) XFree(data);
-    return value;
+    const auto items = tools::property_longs(display, DefaultRootWindow(display), name, XA_WINDOW);
+    return items.size() == 1 ? items.front() : 0;
 }
 
 bool has_state(Display* display, Window window, const char* state) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), 0,
-                           LONG_MAX / 4, False, XA_ATOM, &type, &format, &count, &after,
-                           &data) == Success &&
-        data != nullptr) {
-        const Atom wanted = XInternAtom(display, state, False);
-        const auto* atoms = reinterpret_cast<const unsigned long*>(data);
-        for (unsigned long i = 0; i < count; ++i) found = found || atoms[i] == wanted;
-    }
-    if (data != nullptr) XFree(data);
-    return found;
+    const auto names = tools::property_atom_names(display, window, "_NET_WM_STATE");
+    return std::ranges::find(names, state) != names.end();
 }
 
 class PopupDismissalX11 : public ::testing::Test {
