@@ -66,8 +66,8 @@ std::expected<std::optional<ProgramExit>, std::string> run_program(
         env.push_back(nullptr);
     }
     pid_t pid = 0;
-    const int started = posix_spawnp(&pid, args[0], &setup.actions, &setup.attributes,
-                                     args.data(), options.environment ? env.data() : environ);
+    const int started = posix_spawnp(&pid, args[0], &setup.actions, &setup.attributes, args.data(),
+                                     options.environment ? env.data() : environ);
     if (started != 0) return std::unexpected(os_error(started));
 
     const auto deadline = std::chrono::steady_clock::now() + limit;

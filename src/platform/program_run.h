@@ -18,7 +18,7 @@ struct ProgramExit {
 
 // How the program is started beyond its arguments.
 struct ProgramOptions {
-    std::string working_dir;                             // empty: this process's folder
+    std::string working_dir;                              // empty: this process's folder
     std::optional<std::vector<std::string>> environment;  // NAME=VALUE; none: this process's
     bool own_session = false;  // a session of its own (setsid), away from this one's signals
 };

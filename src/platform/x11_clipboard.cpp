@@ -42,8 +42,7 @@ std::unique_ptr<ClipboardOffer> ClipboardOffer::open() {
     const xcb_window_t window = xcb_generate_id(c->xcb);
     const uint32_t events[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
     xcb_create_window(c->xcb, XCB_COPY_FROM_PARENT, window, c->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
-                      events);
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, events);
     xcb_flush(c->xcb);
     return std::unique_ptr<ClipboardOffer>(new ClipboardOffer(std::move(c), window));
 }
@@ -103,8 +102,8 @@ void ClipboardOffer::answer(Serving& serving, const void* request_event) {
                                 request.requestor == serving.manager)) {
         // STRING is Latin-1 by the book; the values pasted here (user names, passwords, card
         // numbers) are handed over byte for byte, which keeps ASCII exact.
-        const xcb_atom_t type =
-            request.target == XCB_ATOM_STRING ? xcb_atom_t{XCB_ATOM_STRING} : c.atoms[x11::kUtf8String];
+        const xcb_atom_t type = request.target == XCB_ATOM_STRING ? xcb_atom_t{XCB_ATOM_STRING}
+                                                                  : c.atoms[x11::kUtf8String];
         xcb_change_property(c.xcb, XCB_PROP_MODE_REPLACE, request.requestor, property, type, 8,
                             static_cast<uint32_t>(serving.text.size()), serving.text.data());
         serving.delivered = true;
@@ -126,9 +125,8 @@ void ClipboardOffer::answer(Serving& serving, const void* request_event) {
     xcb_flush(c.xcb);
 }
 
-bool ClipboardOffer::paste(const std::string& text, bool secret,
-                           const std::function<void()>& paste, std::chrono::milliseconds settle,
-                           std::chrono::milliseconds limit) {
+bool ClipboardOffer::paste(const std::string& text, bool secret, const std::function<void()>& paste,
+                           std::chrono::milliseconds settle, std::chrono::milliseconds limit) {
     const x11::Connection& c = *connection_;
     Serving serving{.text = text, .secret = secret};
     serving.taken_at = server_time(c, window_);

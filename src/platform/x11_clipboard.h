@@ -25,7 +25,8 @@ class ClipboardOffer {
 
     // Owns CLIPBOARD with `text`, calls `paste` (which makes the target program ask for it,
     // e.g. by pressing Control+V), serves its requests for at least `settle`, and up to
-    // `limit` until a program has received the text, then gives up the selection. False when the selection could not be taken or no program took the text.
+    // `limit` until a program has received the text, then gives up the selection. False when the
+    // selection could not be taken or no program took the text.
     bool paste(const std::string& text, bool secret, const std::function<void()>& paste,
                std::chrono::milliseconds settle, std::chrono::milliseconds limit);
 

@@ -33,9 +33,8 @@ void load_keyboard_map(Connection& c) {
     const xcb_setup_t* setup = xcb_get_setup(c.xcb);
     const uint8_t first = setup->min_keycode;
     const uint8_t count = setup->max_keycode - first + 1;
-    Reply<xcb_get_keyboard_mapping_reply_t> mapping(
-        xcb_get_keyboard_mapping_reply(c.xcb, xcb_get_keyboard_mapping(c.xcb, first, count),
-                                       nullptr));
+    Reply<xcb_get_keyboard_mapping_reply_t> mapping(xcb_get_keyboard_mapping_reply(
+        c.xcb, xcb_get_keyboard_mapping(c.xcb, first, count), nullptr));
     if (!mapping) return;
     const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping.get());
     c.first_keycode = first;
@@ -45,8 +44,7 @@ void load_keyboard_map(Connection& c) {
 
 }  // namespace
 
-Connection::Property Connection::read(xcb_window_t window, xcb_atom_t name,
-                                      xcb_atom_t type) const {
+Connection::Property Connection::read(xcb_window_t window, xcb_atom_t name, xcb_atom_t type) const {
     const auto cookie = xcb_get_property(xcb, 0, window, name, type, 0, 1 << 20);
     Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(xcb, cookie, nullptr));
     if (!reply || reply->type == XCB_NONE) return {};

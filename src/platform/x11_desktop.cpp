@@ -118,10 +118,10 @@ void send_key(const Connection& c, xcb_window_t window, xcb_keycode_t code) {
         event.event = window;
         event.child = XCB_NONE;
         event.same_screen = 1;
-        xcb_send_event(c.xcb, 1, window,
-                       type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS
-                                             : XCB_EVENT_MASK_KEY_RELEASE,
-                       reinterpret_cast<const char*>(&event));
+        xcb_send_event(
+            c.xcb, 1, window,
+            type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+            reinterpret_cast<const char*>(&event));
     }
 }
 
@@ -247,8 +247,8 @@ void X11Desktop::activate(XWindowId id) {
 
 void X11Desktop::move_resize(XWindowId id, int x, int y, std::optional<ScreenSize> size) {
     const Connection& c = *connection_;
-    const uint32_t flags = kGravityNorthWest | kMoveXY | (size ? kResizeWH : 0) |
-                           (kSourcePager << 12);
+    const uint32_t flags =
+        kGravityNorthWest | kMoveXY | (size ? kResizeWH : 0) | (kSourcePager << 12);
     c.send_to_root(static_cast<xcb_window_t>(id), c.atoms[x11::kNetMoveresizeWindow],
                    {flags, static_cast<uint32_t>(x), static_cast<uint32_t>(y),
                     size ? static_cast<uint32_t>(size->width) : 0u,

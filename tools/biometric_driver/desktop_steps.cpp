@@ -78,7 +78,10 @@ void paste_exact_text(DriverDesktop& desktop, const std::string& value, bool sec
     // A selection that cannot be taken leaves the box empty; the drive goes on, as with any
     // other step the application did not take.
     desktop.clipboard->paste(
-        value, secret, [&] { desktop.windows.press_keys({keysym::kControl, keysym::kV}); },
+        value, secret,
+        [&] {
+            desktop.windows.press_keys({keysym::kControl, keysym::kV});
+        },
         kPasteSettle, kPasteLimit);
 }
 

@@ -77,7 +77,8 @@ void focus_window(DriverDesktop& desktop, XWindowId window) {
     desktop.windows.restore(window);
     if (shown && shown->iconic) pause(60ms);
     const auto rect = desktop.windows.geometry(window);
-    if (rect && (rect->x < 0 || rect->x > kVisibleRight || rect->y < 0 || rect->y > kVisibleBottom)) {
+    if (rect &&
+        (rect->x < 0 || rect->x > kVisibleRight || rect->y < 0 || rect->y > kVisibleBottom)) {
         desktop.windows.set_keep_above(window, true);
         desktop.windows.move_resize(window, kRescueX, kRescueY, std::nullopt);
     }

@@ -63,11 +63,15 @@ bool excluded_class(std::string_view window_class) {
 
 // FRISTA's main window (its login window or its dashboard): shown or minimised, of a
 // "frista" process, not a helper class, minimised or larger than 100 by 80, and neither a
-// dialog nor owned by another window: a warning pop-up after a failed login has no "Login"
-// in its title and would otherwise pass for the dashboard.
+// dialog, nor owned by another window, nor the result pop-up: a warning pop-up after a failed
+// login has no "Login" in its title and would otherwise pass for the dashboard, and a result
+// pop-up on top would be taken for it.
 std::optional<FristaWindow> find_frista_window(DriverDesktop& desktop) {
     for (const auto& window : desktop.windows.client_windows_top_first()) {
-        if (!window.visible || !window.pid || window.dialog_type || window.transient) continue;
+        if (!window.visible || !window.pid || window.dialog_type || window.transient ||
+            window.title == kResultPopupTitle) {
+            continue;
+        }
         if (platform::program_name(platform::executable_name(*window.pid)) != kProcessName) {
             continue;
         }
@@ -81,7 +85,9 @@ std::optional<FristaWindow> find_frista_window(DriverDesktop& desktop) {
     return std::nullopt;
 }
 
-bool is_login(const FristaWindow& window) { return lower_ascii(window.title).contains(kLoginWord); }
+bool is_login(const FristaWindow& window) {
+    return lower_ascii(window.title).contains(kLoginWord);
+}
 
 // Restores the window, gives it `size` centred on the screen, keeps it above the kiosk and
 // activates it. (The Alt press that lifts the desktop's foreground lock on Windows has no X11

@@ -20,7 +20,9 @@ double time_scale() {
 
 }  // namespace
 
-void pause(milliseconds length) { std::this_thread::sleep_for(length); }
+void pause(milliseconds length) {
+    std::this_thread::sleep_for(length);
+}
 
 milliseconds bound(milliseconds length) {
     static const double scale = time_scale();
