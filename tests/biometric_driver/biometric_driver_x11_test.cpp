@@ -9,11 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -155,6 +158,103 @@ class BiometricDriverX11 : public ::testing::Test {
     std::vector<std::unique_ptr<tools::RunningProcess>> started_;
 };
 
+// A clipboard manager: owns CLIPBOARD_MANAGER and asks every new CLIPBOARD owner for its
+// targets and its text, the way such managers keep a history.
+class FakeClipboardManager {
+  public:
+    FakeClipboardManager() : thread_([this] { run(); }) {}
+    ~FakeClipboardManager() {
+        stop_ = true;
+        thread_.join();
+    }
+    // Every text received, and whether any owner marked its text as a secret.
+    std::vector<std::string> texts() {
+        std::lock_guard lock(mutex_);
+        return texts_;
+    }
+    bool saw_secret_hint() {
+        std::lock_guard lock(mutex_);
+        return secret_hint_;
+    }
+    bool ready() const { return ready_; }
+
+  private:
+    // Asks the owner for `target` and waits a little for the answer; the property's bytes.
+    std::optional<std::string> convert(Display* display, Window window, Atom target) {
+        const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+        const Atom property = XInternAtom(display, "KPS_MANAGER_COPY", False);
+        XConvertSelection(display, clipboard, target, property, window, CurrentTime);
+        XFlush(display);
+        for (int i = 0; i < 100; ++i) {
+            XEvent event;
+            if (XCheckTypedWindowEvent(display, window, SelectionNotify, &event)) {
+                if (event.xselection.property == None) return std::nullopt;
+                Atom type = None;
+                int format = 0;
+                unsigned long count = 0, after = 0;
+                unsigned char* data = nullptr;
+                XGetWindowProperty(display, window, property, 0, 1 << 16, True, AnyPropertyType,
+                                   &type, &format, &count, &after, &data);
+                std::string bytes;
+                if (data != nullptr) {
+                    // Xlib hands format-32 items over as longs.
+                    const size_t item = format == 32 ? sizeof(long) : format / 8;
+                    bytes.assign(reinterpret_cast<char*>(data), count * item);
+                    XFree(data);
+                }
+                return bytes;
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+        return std::nullopt;
+    }
+
+    void run() {
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr) return;
+        const Window window =
+            XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(display, XInternAtom(display, "CLIPBOARD_MANAGER", False), window,
+                           CurrentTime);
+        const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+        const Atom hint = XInternAtom(display, "x-kde-passwordManagerHint", False);
+        ready_ = true;
+        Window last_owner = None;
+        while (!stop_) {
+            const Window owner = XGetSelectionOwner(display, clipboard);
+            if (owner != None && owner != last_owner) {
+                // A new owner (or the same one holding a new text): the driver takes the
+                // selection afresh for every paste.
+                if (auto targets =
+                        convert(display, window, XInternAtom(display, "TARGETS", False))) {
+                    const auto* atoms = reinterpret_cast<const long*>(targets->data());
+                    const bool secret = std::find(atoms, atoms + targets->size() / sizeof(long),
+                                                  static_cast<long>(hint)) !=
+                                        atoms + targets->size() / sizeof(long);
+                    std::lock_guard lock(mutex_);
+                    secret_hint_ = secret_hint_ || secret;
+                }
+                // A careless manager ignores the hint and asks for the text anyway.
+                if (auto text =
+                        convert(display, window, XInternAtom(display, "UTF8_STRING", False))) {
+                    std::lock_guard lock(mutex_);
+                    texts_.push_back(*text);
+                }
+            }
+            last_owner = owner;
+            std::this_thread::sleep_for(2ms);
+        }
+        XCloseDisplay(display);
+    }
+
+    std::atomic<bool> stop_ = false;
+    std::atomic<bool> ready_ = false;
+    std::mutex mutex_;
+    std::vector<std::string> texts_;
+    bool secret_hint_ = false;
+    std::thread thread_;
+};
+
 constexpr const char* kFingerprintTitle = "Aplikasi Verifikasi dan Registrasi Sidik Jari";
 
 TEST_F(BiometricDriverX11, FingerprintFreshStartLogsInAndTypesTheCardNumber) {
@@ -171,6 +271,19 @@ TEST_F(BiometricDriverX11, FingerprintFreshStartLogsInAndTypesTheCardNumber) {
         << "the login must be submitted exactly once:\n"
         << log_text();
     EXPECT_EQ(clipboard_owner(), static_cast<Window>(None)) << "the clipboard still has an owner";
+}
+
+TEST_F(BiometricDriverX11, AClipboardManagerIsToldThePasswordIsSecretAndNeverGetsIt) {
+    FakeClipboardManager manager;
+    ASSERT_TRUE(eventually([&] { return manager.ready(); }));
+    const auto result = drive("frista", kCard);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_TRUE(logged("login user=" + kUser + " password=" + kPassword + " ok")) << log_text();
+    const auto texts = manager.texts();
+    EXPECT_TRUE(manager.saw_secret_hint()) << "the password was not marked as a secret";
+    EXPECT_EQ(std::ranges::count(texts, kPassword), 0) << "the clipboard manager got the password";
+    // It was in a position to take the other values: the refusal is the password's alone.
+    EXPECT_EQ(std::ranges::count(texts, kCard), 1);
 }
 
 TEST_F(BiometricDriverX11, FingerprintOnItsDashboardGetsOnlyTheCardNumber) {
