@@ -26,7 +26,7 @@
 #include "run_process.h"
 #include "running_process.h"
 #include "x_properties.h"
-#include "x_session.h"
+#include "x_session_suite.h"
 
 namespace kps::biometric_driver {
 namespace {
@@ -50,20 +50,10 @@ bool eventually(Check check, std::chrono::milliseconds limit = 5s) {
     return check();
 }
 
-class BiometricDriverX11 : public ::testing::Test {
+class BiometricDriverX11 : public tools::XSessionSuite {
   protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        session_ = tools::XSession::start(error).release();
-        ASSERT_NE(session_, nullptr) << error;
-    }
-    static void TearDownTestSuite() {
-        delete session_;
-        session_ = nullptr;
-    }
-
     void SetUp() override {
-        ASSERT_NE(session_, nullptr);
+        XSessionSuite::SetUp();
         end_fakes();
         display_ = XOpenDisplay(nullptr);
         ASSERT_NE(display_, nullptr);
@@ -151,7 +141,6 @@ class BiometricDriverX11 : public ::testing::Test {
         return XGetSelectionOwner(display_, XInternAtom(display_, "CLIPBOARD", False));
     }
 
-    inline static tools::XSession* session_ = nullptr;
     Display* display_ = nullptr;
     fs::path dir_;
     fs::path log_;

@@ -7,7 +7,7 @@
 #include <array>
 #include <string_view>
 
-#include "app_start.h"
+#include "app_search.h"
 #include "drives.h"
 #include "platform/executable_name.h"
 #include "platform/process_table.h"
@@ -32,10 +32,6 @@ constexpr int kVisibleBottom = 900;
 constexpr int kRescueX = 50;
 constexpr int kRescueY = 50;
 
-constexpr milliseconds kSearchInterval = 150ms;
-constexpr milliseconds kWindowlessGrace = 3000ms;
-constexpr milliseconds kAfterKill = 300ms;
-constexpr milliseconds kStartLimit = 25000ms;
 constexpr milliseconds kLoadPause = 2000ms;
 constexpr milliseconds kLoginFormLimit = 10000ms;
 constexpr milliseconds kLoginFormInterval = 150ms;
@@ -88,13 +84,7 @@ void focus_window(DriverDesktop& desktop, XWindowId window) {
 
 std::expected<XWindowId, std::string> start_and_wait_for_login(DriverDesktop& desktop,
                                                                const DriverInputs& inputs) {
-    if (auto started = start_app(inputs.app_path); !started) {
-        // Nothing will show: no point waiting the full bound for a window.
-        return std::unexpected(std::string(kNotFound));
-    }
-    std::optional<XWindowId> window;
-    poll_until(bound(kStartLimit), kSearchInterval,
-               [&] { return (window = find_after_window(desktop)).has_value(); });
+    const auto window = start_and_find(inputs.app_path, [&] { return find_after_window(desktop); });
     if (!window) return std::unexpected(std::string(kNotFound));
 
     pause(bound(kLoadPause));
@@ -154,16 +144,8 @@ void type_card_number(DriverDesktop& desktop, XWindowId window, const std::strin
 
 std::expected<void, std::string> drive_fingerprint(DriverDesktop& desktop,
                                                    const DriverInputs& inputs) {
-    std::optional<XWindowId> window = find_after_window(desktop);
-    if (!window && !platform::processes_named(kProcessName).empty()) {
-        poll_until(bound(kWindowlessGrace), kSearchInterval,
-                   [&] { return (window = find_after_window(desktop)).has_value(); });
-        if (!window) {
-            // A process without its window is hung or half-started: start afresh.
-            platform::kill_processes_named(kProcessName);
-            pause(kAfterKill);
-        }
-    }
+    std::optional<XWindowId> window =
+        find_running(kProcessName, [&] { return find_after_window(desktop); });
 
     // An application already running shows its login form or its dashboard, which only its
     // controls tell apart; they cannot be looked up, so it counts as on its dashboard.

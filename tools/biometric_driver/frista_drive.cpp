@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "app_start.h"
+#include "app_search.h"
 #include "drives.h"
 #include "platform/executable_name.h"
 #include "platform/process_table.h"
@@ -34,10 +34,6 @@ constexpr ScreenSize kDashboardSize{1206, 549};
 // Where a window centred on a screen smaller than itself is placed.
 constexpr int kFallbackPosition = 50;
 
-constexpr milliseconds kSearchInterval = 150ms;
-constexpr milliseconds kWindowlessGrace = 3000ms;
-constexpr milliseconds kAfterKill = 300ms;
-constexpr milliseconds kStartLimit = 25000ms;
 constexpr milliseconds kSettleLimit = 8000ms;
 constexpr milliseconds kSettleInterval = 100ms;
 constexpr milliseconds kDashboardLimit = 15000ms;
@@ -128,20 +124,9 @@ std::expected<void, std::string> bring_forward(DriverDesktop& desktop, const Fri
 
 std::expected<FristaWindow, std::string> find_or_start(DriverDesktop& desktop,
                                                        const DriverInputs& inputs) {
-    std::optional<FristaWindow> window = find_frista_window(desktop);
-    const auto search = [&] { return (window = find_frista_window(desktop)).has_value(); };
-    if (!window && !platform::processes_named(kProcessName).empty()) {
-        poll_until(bound(kWindowlessGrace), kSearchInterval, search);
-        if (!window) {
-            // A process without its window is hung or half-started: start afresh.
-            platform::kill_processes_named(kProcessName);
-            pause(kAfterKill);
-        }
-    }
-    // A start that fails shows nothing: no point waiting the full bound for a window.
-    if (!window && start_app(inputs.app_path)) {
-        poll_until(bound(kStartLimit), kSearchInterval, search);
-    }
+    const auto find = [&] { return find_frista_window(desktop); };
+    std::optional<FristaWindow> window = find_running(kProcessName, find);
+    if (!window) window = start_and_find(inputs.app_path, find);
     if (!window) return std::unexpected(std::string(kNotFound));
 
     // Settle: a freshly started FRISTA may replace its first window (splash, login).
