@@ -132,7 +132,8 @@ std::expected<void, std::string> log_in(DriverDesktop& desktop, XWindowId window
 void type_card_number(DriverDesktop& desktop, XWindowId window, const std::string& card) {
     focus_window(desktop, window);
     activate_by_title(desktop, kActivationTitle);
-    click_relative(desktop, window, 0.50, 0.28, kMinWidth, kMinHeight);  // card box
+    // The card box cannot be looked up (nor waited for): the click at its place focuses it.
+    click_relative(desktop, window, 0.50, 0.28, kMinWidth, kMinHeight);
     pause(30ms);
     paste_exact_text(desktop, card);
     pause(40ms);
