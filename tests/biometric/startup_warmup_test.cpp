@@ -9,6 +9,7 @@
 #include "app/setup_app.h"
 #include "biometric_machine.h"
 #include "config_folder.h"
+#include "focus_restore_ops.h"
 #include "recording_window.h"
 #include "run_process.h"
 
@@ -25,15 +26,7 @@ using Ops = std::vector<std::string>;
 constexpr std::string_view kFrista = "C:\\frista\\frista.exe";
 
 const Ops kKioskPlacement = {"set_fullscreen(true)", "set_decorations(false)"};
-const Ops kKioskRestore = {"native_handle",
-                           "show",
-                           "unminimize",
-                           "set_fullscreen(true)",
-                           "set_decorations(false)",
-                           "set_always_on_top(true)",
-                           "set_focus",
-                           "set_always_on_top(false)",
-                           "set_focus"};
+const Ops& kKioskRestore = testing::kKioskRestoreOps;
 
 config::AppConfig stored_with(std::optional<config::BiometricConfig> biometric) {
     config::AppConfig config = config::default_app_config();
