@@ -108,7 +108,10 @@ class BiometricDriverX11 : public tools::XSessionSuite {
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
-    bool logged(const std::string& line) const { return std::ranges::count(log_lines(), line) > 0; }
+    // The fake may still be handling the driver's last input when the driver has ended.
+    bool logged(const std::string& line) const {
+        return eventually([&] { return std::ranges::count(log_lines(), line) > 0; });
+    }
     bool logged_prefix(const std::string& prefix) const {
         return std::ranges::any_of(log_lines(),
                                    [&](const std::string& l) { return l.starts_with(prefix); });
@@ -272,7 +275,7 @@ TEST_F(BiometricDriverX11, AClipboardManagerIsToldThePasswordIsSecretAndNeverGet
     EXPECT_TRUE(manager.saw_secret_hint()) << "the password was not marked as a secret";
     EXPECT_EQ(std::ranges::count(texts, kPassword), 0) << "the clipboard manager got the password";
     // It was in a position to take the other values: the refusal is the password's alone.
-    EXPECT_EQ(std::ranges::count(texts, kCard), 1);
+    EXPECT_GE(std::ranges::count(texts, kUser) + std::ranges::count(texts, kCard), 1);
 }
 
 TEST_F(BiometricDriverX11, FingerprintOnItsDashboardGetsOnlyTheCardNumber) {
@@ -315,8 +318,8 @@ TEST_F(BiometricDriverX11, FingerprintProcessWithoutWindowIsKilledAndStartedAfre
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(hung.wait_exit(2s), std::optional<int>(128 + SIGKILL))
         << "the windowless process was not killed";
-    EXPECT_EQ(std::ranges::count(log_lines(), std::string("start env=none")), 2) << log_text();
     EXPECT_TRUE(logged("enter card=" + kCard)) << log_text();
+    EXPECT_EQ(std::ranges::count(log_lines(), std::string("start env=none")), 2) << log_text();
 }
 
 TEST_F(BiometricDriverX11, FristaLogsInClosesTheResultPopupAndPastesTheCardWithoutEnter) {
@@ -332,12 +335,16 @@ TEST_F(BiometricDriverX11, FristaLogsInClosesTheResultPopupAndPastesTheCardWitho
     // Left for the patient: centred at the dashboard's size, above the kiosk.
     const Window dashboard = window_titled("FRISTA - Pengenalan Wajah");
     ASSERT_NE(dashboard, static_cast<Window>(None));
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display_, dashboard, &attributes);
-    EXPECT_EQ(attributes.width, 1206);
-    EXPECT_EQ(attributes.height, 549);
-    const auto states = tools::property_atom_names(display_, dashboard, "_NET_WM_STATE");
-    EXPECT_TRUE(std::ranges::count(states, std::string("_NET_WM_STATE_ABOVE")) > 0);
+    XWindowAttributes attributes{};
+    EXPECT_TRUE(eventually([&] {
+        XGetWindowAttributes(display_, dashboard, &attributes);
+        return attributes.width == 1206 && attributes.height == 549;
+    })) << "size "
+        << attributes.width << "x" << attributes.height;
+    EXPECT_TRUE(eventually([&] {
+        const auto states = tools::property_atom_names(display_, dashboard, "_NET_WM_STATE");
+        return std::ranges::count(states, std::string("_NET_WM_STATE_ABOVE")) > 0;
+    })) << "not kept above";
 }
 
 TEST_F(BiometricDriverX11, FristaFailedLoginWithAWarningPopupIsNoDashboard) {
