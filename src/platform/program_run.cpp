@@ -22,8 +22,15 @@ std::string os_error(int code) {
 // posix_spawn's C handles, released on every path.
 struct SpawnSetup {
     posix_spawn_file_actions_t actions{};
-    SpawnSetup() { posix_spawn_file_actions_init(&actions); }
-    ~SpawnSetup() { posix_spawn_file_actions_destroy(&actions); }
+    posix_spawnattr_t attributes{};
+    SpawnSetup() {
+        posix_spawn_file_actions_init(&actions);
+        posix_spawnattr_init(&attributes);
+    }
+    ~SpawnSetup() {
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+    }
     SpawnSetup(const SpawnSetup&) = delete;
     SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
@@ -31,7 +38,8 @@ struct SpawnSetup {
 }  // namespace
 
 std::expected<std::optional<ProgramExit>, std::string> run_program(
-    const std::vector<std::string>& argv, std::chrono::milliseconds limit) {
+    const std::vector<std::string>& argv, std::chrono::milliseconds limit,
+    const ProgramOptions& options) {
     if (argv.empty()) return std::unexpected(os_error(EINVAL));
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
@@ -45,9 +53,21 @@ std::expected<std::optional<ProgramExit>, std::string> run_program(
     // The program may outlive the wait (a browser started by the opener): it keeps none of
     // this process's other files, sockets or pipes open.
     posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
+    if (!options.working_dir.empty()) {
+        posix_spawn_file_actions_addchdir_np(&setup.actions, options.working_dir.c_str());
+    }
+    if (options.own_session) posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSID);
 
+    std::vector<char*> env;
+    if (options.environment) {
+        for (const std::string& entry : *options.environment) {
+            env.push_back(const_cast<char*>(entry.c_str()));
+        }
+        env.push_back(nullptr);
+    }
     pid_t pid = 0;
-    const int started = posix_spawnp(&pid, args[0], &setup.actions, nullptr, args.data(), environ);
+    const int started = posix_spawnp(&pid, args[0], &setup.actions, &setup.attributes, args.data(),
+                                     options.environment ? env.data() : environ);
     if (started != 0) return std::unexpected(os_error(started));
 
     const auto deadline = std::chrono::steady_clock::now() + limit;

@@ -16,10 +16,18 @@ struct ProgramExit {
     bool success() const { return signal == 0 && code == 0; }
 };
 
+// How the program is started beyond its arguments.
+struct ProgramOptions {
+    std::string working_dir;                              // empty: this process's folder
+    std::optional<std::vector<std::string>> environment;  // NAME=VALUE; none: this process's
+    bool own_session = false;  // a session of its own (setsid), away from this one's signals
+};
+
 // argv[0] is looked up in PATH. Waits at most `limit` for the program to end; one still
 // running then is left to run, reaped in the background, and reported as nullopt. Fails with
 // the system's text, " (os error ", the code and ")" when the program cannot be started.
 std::expected<std::optional<ProgramExit>, std::string> run_program(
-    const std::vector<std::string>& argv, std::chrono::milliseconds limit);
+    const std::vector<std::string>& argv, std::chrono::milliseconds limit,
+    const ProgramOptions& options = {});
 
 }  // namespace kps::platform
