@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/executable_name.h"
 
@@ -24,7 +26,22 @@ std::string program_name_of(pid_t pid) {
     return program_name(executable_name(pid));
 }
 
+namespace {
+
+// The DISPLAY a process was started with; empty when it has none or cannot be read.
+std::string display_of(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+    constexpr std::string_view kKey = "DISPLAY=";
+    for (std::string entry; std::getline(file, entry, '\0');) {
+        if (entry.starts_with(kKey)) return entry.substr(kKey.size());
+    }
+    return {};
+}
+
+}  // namespace
+
 std::vector<pid_t> processes_named(std::string_view name) {
+    const char* own_display = std::getenv("DISPLAY");
     std::vector<pid_t> found;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
@@ -32,7 +49,9 @@ std::vector<pid_t> processes_named(std::string_view name) {
         pid_t pid = 0;
         const auto [end, parsed] = std::from_chars(file.data(), file.data() + file.size(), pid);
         if (parsed != std::errc() || end != file.data() + file.size() || pid == getpid()) continue;
-        if (program_name_of(pid) == name) found.push_back(pid);
+        if (program_name_of(pid) != name) continue;
+        if (own_display != nullptr && display_of(pid) != own_display) continue;
+        found.push_back(pid);
     }
     return found;
 }

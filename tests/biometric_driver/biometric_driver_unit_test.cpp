@@ -1,7 +1,10 @@
 // How the driver starts an application and takes its values from the environment.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -60,6 +63,43 @@ TEST(BiometricDriverStart, ProgramNamesDropTheExeEndingAndLetterCase) {
     for (const auto& [executable, name] : cases) {
         EXPECT_EQ(platform::program_name(executable), name) << executable;
     }
+}
+
+// Only programs on the driver's own display count: another session's are never ended.
+TEST(BiometricDriverStart, ProcessesOfAnotherDisplayAreNotCountedOrEnded) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("kps-driver-procs-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path program = dir / "After.exe";
+    fs::copy_file("/bin/sleep", program, fs::copy_options::overwrite_existing);
+    const auto start = [&](const char* display) {
+        std::string env = std::string("DISPLAY=") + display;
+        std::string seconds = "30";
+        char* argv[] = {const_cast<char*>(program.c_str()), seconds.data(), nullptr};
+        char* envp[] = {env.data(), nullptr};
+        pid_t pid = 0;
+        EXPECT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp), 0);
+        return pid;
+    };
+    const pid_t here = start(":41");
+    const pid_t elsewhere = start(":42");
+    setenv("DISPLAY", ":41", 1);
+    // posix_spawn returns a moment before the program's file is in place.
+    std::vector<pid_t> found;
+    for (int i = 0; i < 200 && found.empty(); ++i) {
+        found = platform::processes_named("after");
+        if (found.empty()) usleep(5000);
+    }
+    EXPECT_EQ(found, std::vector<pid_t>{here});
+    platform::kill_processes_named("after");
+    int status = 0;
+    EXPECT_EQ(waitpid(here, &status, 0), here);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(waitpid(elsewhere, &status, WNOHANG), 0) << "the other display's program was ended";
+    kill(elsewhere, SIGKILL);
+    waitpid(elsewhere, nullptr, 0);
+    unsetenv("DISPLAY");
+    fs::remove_all(dir);
 }
 
 TEST(BiometricDriverInputs, AreReadAndEveryBiometricVariableIsRemoved) {

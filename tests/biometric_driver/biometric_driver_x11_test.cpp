@@ -354,7 +354,8 @@ TEST_F(BiometricDriverX11, FristaFailedLoginWithAWarningPopupIsNoDashboard) {
     EXPECT_TRUE(logged("login user=" + kUser + " password=" + kPassword + " rejected"))
         << log_text();
     EXPECT_NE(window_titled("Peringatan"), static_cast<Window>(None))
-        << "the fake did not raise its warning";
+        << "the fake did not raise its warning:\n"
+        << log_text();
 }
 
 TEST_F(BiometricDriverX11, FristaOnItsDashboardWarmsUpWithoutLogin) {
