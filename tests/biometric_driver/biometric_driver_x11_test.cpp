@@ -55,6 +55,9 @@ class BiometricDriverX11 : public tools::XSessionSuite {
     void SetUp() override {
         XSessionSuite::SetUp();
         end_fakes();
+        // A window listed a moment ago may be gone when its properties are read; Xlib's
+        // default handler would end the test program for that.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         display_ = XOpenDisplay(nullptr);
         ASSERT_NE(display_, nullptr);
         dir_ = fs::temp_directory_path() /
