@@ -241,6 +241,9 @@ int main(int, char** argv) {
     if (start == "hidden") {
         for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     }
+    // A request about a window that has just gone (a paste into the closed login window) must
+    // not end the program, as Xlib's default handler would.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     display = XOpenDisplay(nullptr);
     if (display == nullptr) return 3;
     clipboard = XInternAtom(display, "CLIPBOARD", False);
