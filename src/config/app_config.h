@@ -125,6 +125,9 @@ std::string default_base_url_antrean();
 std::string default_update_manifest_url();
 // The PIN that a security section without a PIN takes.
 std::string default_pin();
+// The SEP folder of a fresh kiosk: "SEP" in the user's documents folder, as an absolute path
+// (the Windows build's "C:\\SEP" names no folder here).
+std::string default_sep_pdf_dir();
 
 // Default sections as the readers fill absent keys.
 UpdaterConfig default_updater_config();

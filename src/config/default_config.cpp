@@ -1,5 +1,6 @@
 #include "config/app_config.h"
 #include "config/build_settings.h"
+#include "platform/documents_folder.h"
 
 namespace kps::config {
 
@@ -31,6 +32,10 @@ std::string default_update_manifest_url() {
 
 std::string default_pin() {
     return std::string(build::kDefaultPin);
+}
+
+std::string default_sep_pdf_dir() {
+    return (platform::documents_folder() / "SEP").string();
 }
 
 UpdaterConfig default_updater_config() {
@@ -76,7 +81,7 @@ AppConfig default_app_config() {
         .methods = BiometricMethods::Both,
         .auto_warmup = true};
     config.printer_name = "POS-58";
-    config.sep_pdf_dir = "C:\\SEP";
+    config.sep_pdf_dir = default_sep_pdf_dir();
     config.sistem_antrian_url = std::nullopt;
     config.menus = KioskMenuConfig{};
     config.updater = default_updater_config();
