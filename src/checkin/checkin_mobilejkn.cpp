@@ -247,11 +247,11 @@ printing::TicketPrintData ticket(const std::string& no_sep, const CheckinContext
 std::expected<std::pair<std::string, SepBuildResult>, std::string> issue_and_record(
     const db::DbPool& pool, const bpjs::BpjsClient& client, const config::AppConfig& config,
     const CheckinContext& context, const Json& payload) {
-    auto locks = acquire_sep_issue_locks(
-        pool,
-        {visit_lock_name(config.database.database, context.no_rawat),
-         card_lock_name(config.database.database, context.no_kartu)},
-        context.no_rawat);
+    auto locks =
+        acquire_sep_issue_locks(pool,
+                                {visit_lock_name(config.database.database, context.no_rawat),
+                                 card_lock_name(config.database.database, context.no_kartu)},
+                                context.no_rawat);
     if (!locks) return std::unexpected(locks.error());
     auto existing = db::find_sep_of_visit(pool, context.no_rawat);
     if (!existing) return refuse(existing.error());
@@ -288,7 +288,8 @@ std::expected<printing::TicketPrintData, std::string> run_checkin_mobilejkn(cons
     log_out("[VESTRA-BACKEND] 🚀 CHECK-IN MOBILE JKN (PIPELINE)...");
     // 2
     const std::string no_rawat = visit_number(payload);
-    if (no_rawat.empty()) return refuse("No. Rawat Mobile JKN tidak valid atau kosong pada request.");
+    if (no_rawat.empty())
+        return refuse("No. Rawat Mobile JKN tidak valid atau kosong pada request.");
     auto lock = acquire_checkin_lock(no_rawat);
     if (!lock) return std::unexpected(lock.error());
     // 3
@@ -332,9 +333,10 @@ std::expected<printing::TicketPrintData, std::string> run_checkin_mobilejkn(cons
     start_sep_document(sep_page(no_sep, *context, sep, poli, dokter, config), config);
     // 18
     printing::TicketPrintData record = ticket(no_sep, *context, sep, poli, dokter, config);
-    hand_out_ticket(record, config,
-                    "[VESTRA-BACKEND] ℹ️ Auto-print bukti registrasi nonaktif (paperless mode). "
-                    "Melewati pencetakan otomatis.");
+    hand_out_ticket(
+        record, config,
+        "[VESTRA-BACKEND] ℹ️ Auto-print bukti registrasi nonaktif (paperless mode). "
+        "Melewati pencetakan otomatis.");
     // 19
     log_out("[VESTRA-BACKEND] ✅ CHECK-IN MOBILE JKN SELESAI UNTUK: {}", context->pasien.nm_pasien);
     log_out(kBanner);

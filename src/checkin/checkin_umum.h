@@ -10,8 +10,7 @@
 namespace kps::checkin {
 
 // The body of `process_checkin_umum`, with the arguments exactly as the page sent them.
-std::expected<printing::TicketPrintData, std::string> run_checkin_umum(const std::string& no_rkm_medis,
-                                                                       const std::string& kd_dokter,
-                                                                       const std::string& kd_poli);
+std::expected<printing::TicketPrintData, std::string> run_checkin_umum(
+    const std::string& no_rkm_medis, const std::string& kd_dokter, const std::string& kd_poli);
 
 }  // namespace kps::checkin

@@ -82,8 +82,8 @@ std::expected<Json, std::string> body_with_current_class(const bpjs::BpjsClient&
     Json body = payload;
     auto peserta = bpjs::get_peserta(client, o.no_kartu, o.today);
     if (!peserta) {
-        return std::unexpected(
-            fmt::format("Gagal mengambil hak kelas peserta terbaru dari BPJS: {}", peserta.error()));
+        return std::unexpected(fmt::format(
+            "Gagal mengambil hak kelas peserta terbaru dari BPJS: {}", peserta.error()));
     }
     auto kelas = extract_hak_kelas(*peserta);
     if (!kelas) return std::unexpected(kelas.error());
@@ -155,10 +155,11 @@ std::expected<db::RegPeriksaInsert, std::string> register_visit(const db::DbPool
                                                                 std::string_view database,
                                                                 const Onsite& o,
                                                                 const std::string& no_sep) {
-    auto visit = register_numbered_visit(pool, database, visit_row(o), [](const db::RegPeriksaInsert& v) {
-        log_out("[VESTRA-BACKEND] [STEP 1] Generate No. Rawat Baru (Onsite): {}, No. Reg: {}",
-                v.no_rawat, v.no_reg);
-    });
+    auto visit =
+        register_numbered_visit(pool, database, visit_row(o), [](const db::RegPeriksaInsert& v) {
+            log_out("[VESTRA-BACKEND] [STEP 1] Generate No. Rawat Baru (Onsite): {}, No. Reg: {}",
+                    v.no_rawat, v.no_reg);
+        });
     if (visit) return visit;
     log_err(
         "[VESTRA-BACKEND] [ONSITE] ❌ FORENSIK AUDIT: SEP {} sudah terbit di BPJS tetapi kunjungan "
@@ -364,9 +365,10 @@ std::expected<printing::TicketPrintData, std::string> run_sep_dan_registrasi(con
     start_sep_document(sep_page(config, payload, o, *visit, *no_sep, kelas), config);
     // 27, 28
     printing::TicketPrintData record = ticket(config, payload, o, *visit, *no_sep);
-    hand_out_ticket(record, config,
-                    "[VESTRA-BACKEND] ℹ️ Auto-print bukti registrasi nonaktif (paperless mode). "
-                    "Melewati pencetakan otomatis.");
+    hand_out_ticket(
+        record, config,
+        "[VESTRA-BACKEND] ℹ️ Auto-print bukti registrasi nonaktif (paperless mode). "
+        "Melewati pencetakan otomatis.");
     // 29
     log_out("[VESTRA-BACKEND] ✅ PENDAFTARAN PASIEN JKN ONSITE SELESAI: {}", o.pasien.nm_pasien);
     log_out(kBanner);

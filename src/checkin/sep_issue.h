@@ -12,8 +12,7 @@ namespace kps::checkin {
 
 // What the check-in's "Gagal Bridging BPJS VClaim: …" text names when the insurer accepted
 // the insert without an SEP number.
-inline constexpr std::string_view kSepNumberMissing =
-    "Balasan BPJS tidak memuat nomor SEP (noSep)";
+inline constexpr std::string_view kSepNumberMissing = "Balasan BPJS tidak memuat nomor SEP (noSep)";
 
 // The SEP number of an accepted insert reply: "/response/sep/noSep" when it is a non-empty
 // text. None for a reply that did not decipher, a numeric code with some other response, or

@@ -39,7 +39,8 @@ std::expected<SepIssueLocks, std::string> acquire_sep_issue_locks(
     auto held = std::make_unique<SepIssueLocks::Held>(std::move(*session));
     held->locks.reserve(names.size());
     for (const std::string& name : names) {
-        db::NamedLock& lock = held->locks.emplace_back(db::NamedLock::try_take(held->session, name));
+        db::NamedLock& lock =
+            held->locks.emplace_back(db::NamedLock::try_take(held->session, name));
         if (lock.state() == db::NamedLock::State::Failed) return unavailable(lock.error().message);
         if (lock.state() == db::NamedLock::State::Busy) {
             std::string text = fmt::format(

@@ -48,7 +48,8 @@ std::expected<Outcome, std::string> attempt(
     if (!tx) return std::unexpected(tx.error().message);
     auto no_rawat = db::get_next_no_rawat(session, visit.tgl_registrasi);
     if (!no_rawat) return std::unexpected(no_rawat.error().message);
-    auto no_reg = db::get_next_no_reg(session, visit.tgl_registrasi, visit.kd_poli, visit.kd_dokter);
+    auto no_reg =
+        db::get_next_no_reg(session, visit.tgl_registrasi, visit.kd_poli, visit.kd_dokter);
     if (!no_reg) return std::unexpected(no_reg.error().message);
     visit.no_rawat = std::move(*no_rawat);
     visit.no_reg = std::move(*no_reg);

@@ -18,8 +18,8 @@ namespace kps::checkin {
 
 // Work that must stand or fall with the visit row, run in its transaction (for example the
 // booking that the visit fulfils). Its error text is the registration's error text.
-using WithVisit = std::function<std::expected<void, std::string>(db::Session&,
-                                                                 const db::RegPeriksaInsert&)>;
+using WithVisit =
+    std::function<std::expected<void, std::string>(db::Session&, const db::RegPeriksaInsert&)>;
 
 // Fills `visit.no_rawat` and `visit.no_reg` for `visit.tgl_registrasi`, `visit.kd_poli` and
 // `visit.kd_dokter`, calls `numbered` with the numbers (for the caller's log line), writes

@@ -100,8 +100,8 @@ std::expected<void, DbError> insert_reg_periksa(Session& session, const RegPerik
 
 std::expected<std::string, std::string> get_next_no_rawat(const DbPool& pool,
                                                           std::string_view tgl_registrasi) {
-    return on_borrowed(pool,
-                       [&](Session& session) { return get_next_no_rawat(session, tgl_registrasi); });
+    return on_borrowed(
+        pool, [&](Session& session) { return get_next_no_rawat(session, tgl_registrasi); });
 }
 
 std::expected<std::string, std::string> get_next_no_reg(const DbPool& pool,
@@ -118,7 +118,8 @@ std::expected<std::string, std::string> insert_reg_periksa(const DbPool& pool,
     auto session = Session::borrow(pool);
     if (!session) return std::unexpected("Gagal menyimpan reg_periksa: " + session.error().message);
     auto inserted = insert_reg_periksa(*session, v);
-    if (!inserted) return std::unexpected("Gagal menyimpan reg_periksa: " + inserted.error().message);
+    if (!inserted)
+        return std::unexpected("Gagal menyimpan reg_periksa: " + inserted.error().message);
     return v.no_rawat;
 }
 

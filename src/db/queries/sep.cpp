@@ -93,8 +93,8 @@ std::expected<std::optional<SuratKontrolLocalData>, std::string> get_surat_kontr
     return read_surat_kontrol_row(RowReader(*result, 0));
 }
 
-std::expected<std::optional<std::string>, std::string> find_sep_of_visit(const DbPool& pool,
-                                                                         std::string_view no_rawat) {
+std::expected<std::optional<std::string>, std::string> find_sep_of_visit(
+    const DbPool& pool, std::string_view no_rawat) {
     static constexpr std::string_view kSepOfVisit =
         "SELECT no_sep FROM bridging_sep WHERE no_rawat = ? LIMIT 1";
     const Param params[] = {no_rawat};
