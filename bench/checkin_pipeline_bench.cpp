@@ -73,62 +73,63 @@ Json fixtures() {
 // Filler rows in the tables the check-ins read and write, spread over the past year, and
 // kCheckins patients of today with a Mobile JKN booking each and a card of their own.
 void fill(kps::db::testing::TestDatabase& db, long rows) {
+    // Each exec is a session of its own; the filler leaves out columns it does not care about.
+    const std::string kRelaxed = "SET SESSION sql_mode = ''; ";
     const std::string n = std::to_string(rows);
-    db.exec("SET SESSION sql_mode = ''; SET unique_checks = 0;");
-    db.exec(
-        "INSERT INTO pasien (no_rkm_medis, nm_pasien, no_ktp, jk, tgl_lahir, alamat, "
-        "tgl_daftar, kd_pj, no_peserta, kd_kel, kd_kec, kd_kab, perusahaan_pasien, "
-        "suku_bangsa, bahasa_pasien, cacat_fisik, kd_prop) SELECT CONCAT('F', seq), "
-        "CONCAT('PASIEN ', seq), LPAD(seq, 16, '9'), 'L', '1985-05-05', 'JL. LAIN', "
-        "'2019-01-01', 'BPJ', LPAD(seq, 13, '8'), 1, 1, 1, '-', 1, 1, 1, 1 FROM seq_1_to_" +
-        n);
-    db.exec(
-        "INSERT INTO reg_periksa (no_reg, no_rawat, tgl_registrasi, jam_reg, kd_dokter, "
-        "no_rkm_medis, kd_poli, stts, stts_daftar, status_lanjut, kd_pj, status_bayar, "
-        "status_poli) SELECT '001', CONCAT(DATE_FORMAT(CURDATE() - INTERVAL (1 + seq % 365) "
-        "DAY, '%Y/%m/%d'), '/', LPAD(seq, 6, '0')), CURDATE() - INTERVAL (1 + seq % 365) DAY, "
-        "'08:00:00', 'D001', CONCAT('F', seq), 'INT', 'Sudah', 'Lama', 'Ralan', 'BPJ', "
-        "'Sudah Bayar', 'Lama' FROM seq_1_to_" +
-        n);
-    db.exec(
-        "INSERT INTO bridging_sep (no_sep, no_rawat, tglsep, jnspelayanan, nomr, nama_pasien, "
-        "no_kartu, nmpolitujuan, klsrawat) SELECT CONCAT('0301R001F', LPAD(seq, 10, '0')), "
-        "CONCAT(DATE_FORMAT(CURDATE() - INTERVAL (1 + seq % 365) DAY, '%Y/%m/%d'), '/', "
-        "LPAD(seq, 6, '0')), CURDATE() - INTERVAL (1 + seq % 365) DAY, '2', CONCAT('F', seq), "
-        "'PASIEN', LPAD(seq, 13, '8'), 'PENYAKIT DALAM', '3' FROM seq_1_to_" +
-        n);
-    db.exec(
-        "INSERT INTO referensi_mobilejkn_bpjs (nobooking, no_rawat, nomorkartu, nik, kodepoli, "
-        "norm, tanggalperiksa, kodedokter, nomorreferensi, status, statuskirim) SELECT "
-        "CONCAT('BF', seq), CONCAT(DATE_FORMAT(CURDATE() - INTERVAL (1 + seq % 365) DAY, "
-        "'%Y/%m/%d'), '/', LPAD(seq, 6, '0')), LPAD(seq, 13, '8'), LPAD(seq, 16, '9'), 'INT', "
-        "CONCAT('F', seq), CURDATE() - INTERVAL (1 + seq % 365) DAY, '12345', "
-        "CONCAT('0301U001', LPAD(seq, 11, '0')), 'Checkin', 'Sudah' FROM seq_1_to_" +
-        n);
+    db.exec(kRelaxed +
+            "INSERT INTO pasien (no_rkm_medis, nm_pasien, no_ktp, jk, tgl_lahir, alamat, "
+            "tgl_daftar, kd_pj, no_peserta, kd_kel, kd_kec, kd_kab, perusahaan_pasien, "
+            "suku_bangsa, bahasa_pasien, cacat_fisik, kd_prop) SELECT CONCAT('F', seq), "
+            "CONCAT('PASIEN ', seq), LPAD(seq, 16, '9'), 'L', '1985-05-05', 'JL. LAIN', "
+            "'2019-01-01', 'BPJ', LPAD(seq, 13, '8'), 1, 1, 1, '-', 1, 1, 1, 1 FROM seq_1_to_" +
+            n);
+    db.exec(kRelaxed +
+            "INSERT INTO reg_periksa (no_reg, no_rawat, tgl_registrasi, jam_reg, kd_dokter, "
+            "no_rkm_medis, kd_poli, stts, stts_daftar, status_lanjut, kd_pj, status_bayar, "
+            "status_poli) SELECT '001', CONCAT(DATE_FORMAT(CURDATE() - INTERVAL (1 + seq % 365) "
+            "DAY, '%Y/%m/%d'), '/', LPAD(seq, 6, '0')), CURDATE() - INTERVAL (1 + seq % 365) DAY, "
+            "'08:00:00', 'D001', CONCAT('F', seq), 'INT', 'Sudah', 'Lama', 'Ralan', 'BPJ', "
+            "'Sudah Bayar', 'Lama' FROM seq_1_to_" +
+            n);
+    db.exec(kRelaxed +
+            "INSERT INTO bridging_sep (no_sep, no_rawat, tglsep, jnspelayanan, nomr, nama_pasien, "
+            "no_kartu, nmpolitujuan, klsrawat) SELECT CONCAT('0301R001F', LPAD(seq, 10, '0')), "
+            "CONCAT(DATE_FORMAT(CURDATE() - INTERVAL (1 + seq % 365) DAY, '%Y/%m/%d'), '/', "
+            "LPAD(seq, 6, '0')), CURDATE() - INTERVAL (1 + seq % 365) DAY, '2', CONCAT('F', seq), "
+            "'PASIEN', LPAD(seq, 13, '8'), 'PENYAKIT DALAM', '3' FROM seq_1_to_" +
+            n);
+    db.exec(kRelaxed +
+            "INSERT INTO referensi_mobilejkn_bpjs (nobooking, no_rawat, nomorkartu, nik, kodepoli, "
+            "norm, tanggalperiksa, kodedokter, nomorreferensi, status, statuskirim) SELECT "
+            "CONCAT('BF', seq), CONCAT(DATE_FORMAT(CURDATE() - INTERVAL (1 + seq % 365) DAY, "
+            "'%Y/%m/%d'), '/', LPAD(seq, 6, '0')), LPAD(seq, 13, '8'), LPAD(seq, 16, '9'), 'INT', "
+            "CONCAT('F', seq), CURDATE() - INTERVAL (1 + seq % 365) DAY, '12345', "
+            "CONCAT('0301U001', LPAD(seq, 11, '0')), 'Checkin', 'Sudah' FROM seq_1_to_" +
+            n);
     const std::string m = std::to_string(kCheckins);
-    db.exec(
-        "INSERT INTO pasien (no_rkm_medis, nm_pasien, no_ktp, jk, tgl_lahir, alamat, "
-        "tgl_daftar, kd_pj, no_peserta, kd_kel, kd_kec, kd_kab, perusahaan_pasien, "
-        "suku_bangsa, bahasa_pasien, cacat_fisik, kd_prop) SELECT CONCAT('B', seq), "
-        "CONCAT('PESERTA ', seq), LPAD(seq, 16, '7'), 'P', '1980-01-01', 'JL. B', "
-        "'2019-01-01', 'BPJ', LPAD(seq, 13, '6'), 1, 1, 1, '-', 1, 1, 1, 1 FROM seq_1_to_" +
-        m);
-    db.exec(
-        "INSERT INTO reg_periksa (no_reg, no_rawat, tgl_registrasi, jam_reg, kd_dokter, "
-        "no_rkm_medis, kd_poli, stts, stts_daftar, status_lanjut, kd_pj, status_bayar, "
-        "status_poli) SELECT LPAD(seq, 3, '0'), CONCAT(DATE_FORMAT(CURDATE(), '%Y/%m/%d'), "
-        "'/', LPAD(500000 + seq, 6, '0')), CURDATE(), '07:00:00', 'D001', CONCAT('B', seq), "
-        "'INT', 'Belum', 'Lama', 'Ralan', 'BPJ', 'Belum Bayar', 'Lama' FROM seq_1_to_" +
-        m);
-    db.exec(
-        "INSERT INTO referensi_mobilejkn_bpjs (nobooking, no_rawat, nomorkartu, nik, nohp, "
-        "kodepoli, norm, tanggalperiksa, kodedokter, jampraktek, jeniskunjungan, "
-        "nomorreferensi, status, statuskirim) SELECT CONCAT('BB', seq), "
-        "CONCAT(DATE_FORMAT(CURDATE(), '%Y/%m/%d'), '/', LPAD(500000 + seq, 6, '0')), "
-        "LPAD(seq, 13, '6'), LPAD(seq, 16, '7'), '081234567890', 'INT', CONCAT('B', seq), "
-        "CURDATE(), '12345', '08:00-12:00', '1 (Rujukan FKTP)', '0301U0011226P000404', "
-        "'Belum', 'Belum' FROM seq_1_to_" +
-        m);
+    db.exec(kRelaxed +
+            "INSERT INTO pasien (no_rkm_medis, nm_pasien, no_ktp, jk, tgl_lahir, alamat, "
+            "tgl_daftar, kd_pj, no_peserta, kd_kel, kd_kec, kd_kab, perusahaan_pasien, "
+            "suku_bangsa, bahasa_pasien, cacat_fisik, kd_prop) SELECT CONCAT('B', seq), "
+            "CONCAT('PESERTA ', seq), LPAD(seq, 16, '7'), 'P', '1980-01-01', 'JL. B', "
+            "'2019-01-01', 'BPJ', LPAD(seq, 13, '6'), 1, 1, 1, '-', 1, 1, 1, 1 FROM seq_1_to_" +
+            m);
+    db.exec(kRelaxed +
+            "INSERT INTO reg_periksa (no_reg, no_rawat, tgl_registrasi, jam_reg, kd_dokter, "
+            "no_rkm_medis, kd_poli, stts, stts_daftar, status_lanjut, kd_pj, status_bayar, "
+            "status_poli) SELECT LPAD(seq, 3, '0'), CONCAT(DATE_FORMAT(CURDATE(), '%Y/%m/%d'), "
+            "'/', LPAD(500000 + seq, 6, '0')), CURDATE(), '07:00:00', 'D001', CONCAT('B', seq), "
+            "'INT', 'Belum', 'Lama', 'Ralan', 'BPJ', 'Belum Bayar', 'Lama' FROM seq_1_to_" +
+            m);
+    db.exec(kRelaxed +
+            "INSERT INTO referensi_mobilejkn_bpjs (nobooking, no_rawat, nomorkartu, nik, nohp, "
+            "kodepoli, norm, tanggalperiksa, kodedokter, jampraktek, jeniskunjungan, "
+            "nomorreferensi, status, statuskirim) SELECT CONCAT('BB', seq), "
+            "CONCAT(DATE_FORMAT(CURDATE(), '%Y/%m/%d'), '/', LPAD(500000 + seq, 6, '0')), "
+            "LPAD(seq, 13, '6'), LPAD(seq, 16, '7'), '081234567890', 'INT', CONCAT('B', seq), "
+            "CURDATE(), '12345', '08:00-12:00', '1 (Rujukan FKTP)', '0301U0011226P000404', "
+            "'Belum', 'Belum' FROM seq_1_to_" +
+            m);
     db.exec("ANALYZE TABLE pasien, reg_periksa, bridging_sep, referensi_mobilejkn_bpjs");
 }
 
