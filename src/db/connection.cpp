@@ -15,10 +15,13 @@ namespace kps::db {
 namespace {
 
 // The session follows the kiosk's clock so that CURDATE() and NOW() are the hospital's local
-// date and time, and accepts the grouped booking searches whatever the server's default mode.
+// date and time, accepts the grouped booking searches whatever the server's default mode, and
+// accepts the zero date that the hospital system's NOT NULL date columns hold for "no date"
+// (bridging_sep.tglkkl), as the hospital system itself must. Strictness stays as it is.
 constexpr std::string_view kSessionSetup =
     "SET time_zone = ?, sql_mode = TRIM(BOTH ',' FROM "
-    "REPLACE(REPLACE(@@SESSION.sql_mode, 'ONLY_FULL_GROUP_BY', ''), ',,', ','))";
+    "REPLACE(REPLACE(REPLACE(CONCAT(',', @@SESSION.sql_mode, ','), ',ONLY_FULL_GROUP_BY,', ','), "
+    "',NO_ZERO_IN_DATE,', ','), ',NO_ZERO_DATE,', ','))";
 
 void init_library() {
     static std::once_flag once;
@@ -277,10 +280,12 @@ std::expected<ResultSet, DbError> Connection::run(std::string_view sql,
             integers[i] = *i32;
             b.buffer_type = MYSQL_TYPE_LONGLONG;
             b.buffer = &integers[i];
-        } else {
-            integers[i] = std::get<std::int64_t>(params[i]);
+        } else if (const auto* i64 = std::get_if<std::int64_t>(&params[i])) {
+            integers[i] = *i64;
             b.buffer_type = MYSQL_TYPE_LONGLONG;
             b.buffer = &integers[i];
+        } else {
+            b.buffer_type = MYSQL_TYPE_NULL;
         }
     }
     if (!binds.empty() && mysql_stmt_bind_param(stmt, binds.data()) != 0) {

@@ -3,6 +3,7 @@
 // of rows a write changed, and the server's error number when it fails.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,7 +13,8 @@
 namespace kps::db {
 
 // One "?" parameter. Texts are referenced, not copied: they must outlive the statement call.
-using Param = std::variant<std::string_view, double, std::int32_t, std::int64_t>;
+// nullptr binds SQL NULL.
+using Param = std::variant<std::string_view, double, std::int32_t, std::int64_t, std::nullptr_t>;
 
 struct CalendarDate {
     int year = 0;
