@@ -61,7 +61,9 @@ const std::string& booking_by_visit_number() {
 }
 
 // Today's BPJS outpatient visits of the patient (first parameter) or of the visit number
-// (second parameter).
+// (second parameter). The index hint keeps the server on the union of the record-number and
+// visit-number indexes: left to itself it intersects them with the status_lanjut index, whose
+// 'Ralan' entries are nearly the whole table (15 ms instead of under 1 ms at 100k visits).
 constexpr std::string_view kTodaysBpjsVisits =
     "SELECT rp.no_rawat, p.no_rkm_medis AS norm, "
     "IFNULL(NULLIF(p.no_peserta, '-'), '') AS nomorkartu, p.no_ktp AS nik, p.nm_pasien AS nama, "
@@ -74,7 +76,7 @@ constexpr std::string_view kTodaysBpjsVisits =
     "IFNULL(bsk.no_surat, '') AS nomorreferensi, "
     "IF(bsk.no_surat IS NOT NULL AND bsk.no_surat != '', '3. Kontrol', '1. Rujukan FKTP') "
     "AS jeniskunjungan, rp.stts AS status, bs.no_sep "
-    "FROM reg_periksa rp "
+    "FROM reg_periksa rp USE INDEX (PRIMARY, no_rkm_medis) "
     "INNER JOIN pasien p ON rp.no_rkm_medis = p.no_rkm_medis "
     "LEFT JOIN dokter d ON rp.kd_dokter = d.kd_dokter "
     "LEFT JOIN maping_dokter_dpjpvclaim md "
