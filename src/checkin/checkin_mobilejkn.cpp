@@ -183,9 +183,8 @@ std::string jenis_kunjungan(const SepBuildResult& sep) {
 pdf::SepPrintData sep_page(const std::string& no_sep, const CheckinContext& c,
                            const SepBuildResult& sep, const std::string& poli,
                            const std::string& dokter, const config::AppConfig& config) {
-    pdf::SepPrintData page;
-    page.no_sep = no_sep;
-    page.tgl_sep = c.tanggal_periksa;
+    pdf::SepPrintData page =
+        outpatient_sep_page(config, no_sep, c.tanggal_periksa, sep.kls_rawat_hak);
     page.no_kartu = c.no_kartu;
     page.no_rm = c.pasien.no_rkm_medis;
     page.nama_peserta = c.pasien.nm_pasien;
@@ -199,17 +198,7 @@ pdf::SepPrintData sep_page(const std::string& no_sep, const CheckinContext& c,
     page.no_rawat = c.no_rawat;
     page.no_reg = c.no_reg;
     page.peserta = c.pasien.png_jawab;
-    page.jns_rawat = "Rawat Jalan";
     page.jns_kunjungan = jenis_kunjungan(sep);
-    page.poli_perujuk = "-";
-    page.kls_hak = kelas_label(sep.kls_rawat_hak);
-    page.kls_rawat = "";
-    page.penjamin = "BPJS Kesehatan";
-    page.waktu_cetak = waktu_cetak_now();
-    page.nama_rs = config.hospital.name;
-    page.kabupaten = config.hospital.city;
-    page.tgl_ttd = c.tanggal_periksa;
-    page.cetakan_ke = 1;
     return page;
 }
 

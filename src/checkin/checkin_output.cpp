@@ -10,11 +10,7 @@
 #include "printing/print_ticket.h"
 
 namespace kps::checkin {
-
-std::string umur_text(const db::PatientRow& patient) {
-    return fmt::format("{} Th {} Bl {} Hr", patient.umur_tahun, patient.umur_bulan,
-                       patient.umur_hari);
-}
+namespace {
 
 std::string kelas_label(std::string_view kls_rawat_hak) {
     if (kls_rawat_hak == "1" || kls_rawat_hak == "2" || kls_rawat_hak == "3") {
@@ -25,6 +21,31 @@ std::string kelas_label(std::string_view kls_rawat_hak) {
 
 std::string waktu_cetak_now() {
     return common::local_text(std::chrono::system_clock::now(), "%d/%m/%Y %I:%M:%S %p");
+}
+
+}  // namespace
+
+std::string umur_text(const db::PatientRow& patient) {
+    return fmt::format("{} Th {} Bl {} Hr", patient.umur_tahun, patient.umur_bulan,
+                       patient.umur_hari);
+}
+
+pdf::SepPrintData outpatient_sep_page(const config::AppConfig& config, std::string_view no_sep,
+                                      std::string_view tgl_sep, std::string_view kls_rawat_hak) {
+    pdf::SepPrintData page;
+    page.no_sep = no_sep;
+    page.tgl_sep = tgl_sep;
+    page.jns_rawat = "Rawat Jalan";
+    page.poli_perujuk = "-";
+    page.kls_hak = kelas_label(kls_rawat_hak);
+    page.kls_rawat = "";
+    page.penjamin = "BPJS Kesehatan";
+    page.waktu_cetak = waktu_cetak_now();
+    page.nama_rs = config.hospital.name;
+    page.kabupaten = config.hospital.city;
+    page.tgl_ttd = tgl_sep;
+    page.cetakan_ke = 1;
+    return page;
 }
 
 void start_sep_document(pdf::SepPrintData page, const config::AppConfig& config) {

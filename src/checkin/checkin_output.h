@@ -15,11 +15,12 @@ namespace kps::checkin {
 // "{years} Th {months} Bl {days} Hr" of the patient's age.
 std::string umur_text(const db::PatientRow& patient);
 
-// "Kelas 1", "Kelas 2" or "Kelas 3" for the class codes "1" to "3"; any other text unchanged.
-std::string kelas_label(std::string_view kls_rawat_hak);
-
-// The local clock as the SEP page's print time: "%d/%m/%Y %I:%M:%S %p".
-std::string waktu_cetak_now();
+// An outpatient SEP page with what every check-in's page shares: the SEP number and date (also
+// the signature date), "Rawat Jalan", no referring clinic, the entitled class as "Kelas 1" to
+// "Kelas 3" (another code unchanged), the guarantor, the print time and count, and the hospital's
+// name and city.
+pdf::SepPrintData outpatient_sep_page(const config::AppConfig& config, std::string_view no_sep,
+                                      std::string_view tgl_sep, std::string_view kls_rawat_hak);
 
 // Starts the detached SEP document thread with the page and a copy of the SEP folder.
 void start_sep_document(pdf::SepPrintData page, const config::AppConfig& config);

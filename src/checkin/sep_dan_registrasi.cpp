@@ -240,9 +240,7 @@ void record_sep(const db::DbPool& pool, const config::AppConfig& config, const J
 pdf::SepPrintData sep_page(const config::AppConfig& config, const Json& payload, const Onsite& o,
                            const db::RegPeriksaInsert& visit, const std::string& no_sep,
                            const std::string& kelas) {
-    pdf::SepPrintData page;
-    page.no_sep = no_sep;
-    page.tgl_sep = o.today;
+    pdf::SepPrintData page = outpatient_sep_page(config, no_sep, o.today, kelas);
     page.no_kartu = o.no_kartu;
     page.no_rm = o.pasien.no_rkm_medis;
     page.nama_peserta = o.pasien.nm_pasien;
@@ -256,17 +254,7 @@ pdf::SepPrintData sep_page(const config::AppConfig& config, const Json& payload,
     page.no_rawat = visit.no_rawat;
     page.no_reg = visit.no_reg;
     page.peserta = o.pasien.png_jawab;
-    page.jns_rawat = "Rawat Jalan";
     page.jns_kunjungan = "Rujukan Pertama";
-    page.poli_perujuk = "-";
-    page.kls_hak = kelas_label(kelas);
-    page.kls_rawat = "";
-    page.penjamin = "BPJS Kesehatan";
-    page.waktu_cetak = waktu_cetak_now();
-    page.nama_rs = config.hospital.name;
-    page.kabupaten = config.hospital.city;
-    page.tgl_ttd = o.today;
-    page.cetakan_ke = 1;
     return page;
 }
 
