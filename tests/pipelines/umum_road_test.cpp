@@ -68,6 +68,16 @@ TEST(UmumRoad, UnknownPatientIsRefusedAndLogged) {
     EXPECT_NE(r.err.find("[VESTRA-BACKEND] ❌ " + text + "\n"), std::string::npos);
 }
 
+// The arguments are read in their order: the first that is missing ends the call unrun.
+TEST(UmumRoad, MissingArgumentIsRejectedBeforeTheBody) {
+    CheckinRoad road;
+    const auto r = road.run("process_checkin_umum", {{"noRkmMedis", "000002"}, {"kdPoli", 7}});
+    EXPECT_EQ(answer(r), Json({{"error",
+                                "invalid args `kdDokter` for command `process_checkin_umum`: "
+                                "command process_checkin_umum missing required key kdDokter"}}));
+    EXPECT_EQ(r.err.find("Memproses check-in UMUM"), std::string::npos) << r.err;
+}
+
 // The visit and its booking stand or fall together: a retry after a failed booking update
 // cannot create a second visit.
 TEST(UmumRoad, FailedBookingUpdateLeavesNoVisit) {
