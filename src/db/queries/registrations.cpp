@@ -37,18 +37,6 @@ std::expected<std::int64_t, DbError> last_number(Session& session, std::string_v
     return RowReader(*result, 0).int64(column);
 }
 
-// Runs one of the session functions on a connection borrowed for it, with the client's text
-// as the error.
-template <typename Body>
-auto on_borrowed(const DbPool& pool, Body body)
-    -> std::expected<typename std::invoke_result_t<Body, Session&>::value_type, std::string> {
-    auto session = Session::borrow(pool);
-    if (!session) return std::unexpected(session.error().message);
-    auto result = body(*session);
-    if (!result) return std::unexpected(result.error().message);
-    return std::move(*result);
-}
-
 }  // namespace
 
 std::expected<std::string, DbError> get_next_no_rawat(Session& session,
@@ -96,31 +84,6 @@ std::expected<void, DbError> insert_reg_periksa(Session& session, const RegPerik
     auto result = session.run(kInsertVisit, params);
     if (!result) return std::unexpected(result.error());
     return {};
-}
-
-std::expected<std::string, std::string> get_next_no_rawat(const DbPool& pool,
-                                                          std::string_view tgl_registrasi) {
-    return on_borrowed(
-        pool, [&](Session& session) { return get_next_no_rawat(session, tgl_registrasi); });
-}
-
-std::expected<std::string, std::string> get_next_no_reg(const DbPool& pool,
-                                                        std::string_view tgl_registrasi,
-                                                        std::string_view kd_poli,
-                                                        std::string_view kd_dokter) {
-    return on_borrowed(pool, [&](Session& session) {
-        return get_next_no_reg(session, tgl_registrasi, kd_poli, kd_dokter);
-    });
-}
-
-std::expected<std::string, std::string> insert_reg_periksa(const DbPool& pool,
-                                                           const RegPeriksaInsert& v) {
-    auto session = Session::borrow(pool);
-    if (!session) return std::unexpected("Gagal menyimpan reg_periksa: " + session.error().message);
-    auto inserted = insert_reg_periksa(*session, v);
-    if (!inserted)
-        return std::unexpected("Gagal menyimpan reg_periksa: " + inserted.error().message);
-    return v.no_rawat;
 }
 
 bool has_operasi_record(const DbPool& pool, std::string_view no_rawat) {
