@@ -200,6 +200,12 @@ TEST(MobileJknRoad, AcceptedReplyWithoutSepNumberFailsAndKeepsTheReply) {
         {"no sep member", sep_reply({{"peserta", {{"noKartu", "0004444444444"}}}})},
         {"numeric code with a text response",
          Json{{"json", {{"metaData", {{"code", 200}, {"message", "OK"}}}, {"response", "x"}}}}},
+        {"response that does not decipher",
+         Json{{"json",
+               {{"metaData", {{"code", "200"}, {"message", "OK"}}},
+                {"response", {{"sep", {{"noSep", "0301R0011226V000404"}}}}}}},
+              {"encipher", "uri"},
+              {"cipherSecret", "bukan-rahasia"}}},
     };
     for (const auto& [name, reply] : replies) {
         CheckinRoad road(with_reply(demo_fixtures(), "POST", kSepInsertPath, reply));
@@ -219,7 +225,9 @@ TEST(MobileJknRoad, AcceptedReplyWithoutSepNumberFailsAndKeepsTheReply) {
         const auto at = r.err.find(audit);
         ASSERT_NE(at, std::string::npos) << name << "\n" << r.err;
         const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
-        EXPECT_NE(line.find(common::dump_compact(reply["json"])), std::string::npos) << line;
+        // The reply as received: an enciphered response stays enciphered.
+        const Json& shown = reply.contains("encipher") ? reply["json"]["metaData"] : reply["json"];
+        EXPECT_NE(line.find(common::dump_compact(shown)), std::string::npos) << line;
         EXPECT_EQ(scalar(road, "SELECT count(*) FROM bridging_sep WHERE no_rawat LIKE '%/000040'"),
                   "0")
             << name;
