@@ -116,6 +116,29 @@ TEST(UmumRoad, ConcurrentCheckinsGetDistinctNumbers) {
               std::to_string(kKiosks));
 }
 
+// Without the hospital database no check-in starts: the SEP check-ins name the database in
+// their text, the self-pay check-in passes the pool's text on.
+TEST(CheckinRoads, UnreachableDatabaseEndsEachCheckinWithItsText) {
+    CheckinRoad road;
+    road.config().database.port = 1;  // nothing listens there
+    road.save();
+    const std::string pool_text = "Gagal terhubung ke database MySQL: ";
+    const std::vector<std::pair<std::string, Json>> calls = {
+        {"process_checkin_mobilejkn", {{"payload", demo_mobilejkn_payload()}}},
+        {"submit_sep_dan_registrasi", {{"payload", onsite_payload("000004", "0004444444444")}}},
+        {"process_checkin_umum", kBudiAtPoliAnak},
+    };
+    for (const auto& [command, args] : calls) {
+        const auto r = road.run(command, args);
+        const std::string error = answer(r).value("error", "");
+        const std::string prefix = command == "process_checkin_umum"
+                                       ? pool_text
+                                       : "Koneksi database SIMRS gagal: " + pool_text;
+        EXPECT_TRUE(error.starts_with(prefix)) << command << ": " << error;
+    }
+    EXPECT_TRUE(road.insurer().journal().empty());
+}
+
 // A desk application that numbers without the lock takes the number between our read and our
 // insert: the duplicate is retried with fresh numbers.
 TEST(VisitNumbering, DuplicateVisitNumberIsRetriedWithFreshNumbers) {
