@@ -210,25 +210,13 @@ std::optional<std::string> unless_empty(const std::string& text) {
 printing::TicketPrintData ticket(const std::string& no_sep, const CheckinContext& c,
                                  const SepBuildResult& sep, const std::string& poli,
                                  const std::string& dokter, const config::AppConfig& config) {
-    return printing::TicketPrintData{
-        .nama_rs = config.hospital.name,
-        .alamat_rs = config.hospital.address,
-        .no_rawat = c.no_rawat,
-        .no_reg = c.no_reg,
-        .tgl_registrasi = c.tanggal_periksa,
-        .jam_reg = c.jam_checkin,
-        .no_rkm_medis = c.pasien.no_rkm_medis,
-        .nm_pasien = c.pasien.nm_pasien,
-        .tgl_lahir = c.pasien.tgl_lahir,
-        .jk = c.pasien.jk,
-        .umur = umur_text(c.pasien),
-        .poli = poli,
-        .dokter = dokter,
-        .penjab = "BPJS Kesehatan",
-        .no_sep = unless_empty(no_sep),
-        .no_rujukan = unless_empty(sep.no_rujukan),
-        .diagnosa = unless_empty(sep.diag_awal),
-    };
+    printing::TicketPrintData record = visit_ticket(
+        config, c.pasien,
+        {c.no_rawat, c.no_reg, c.tanggal_periksa, c.jam_checkin, poli, dokter, "BPJS Kesehatan"});
+    record.no_sep = unless_empty(no_sep);
+    record.no_rujukan = unless_empty(sep.no_rujukan);
+    record.diagnosa = unless_empty(sep.diag_awal);
+    return record;
 }
 
 // Under the locks of the visit and the card: the checks that another kiosk's SEP could have

@@ -30,6 +30,29 @@ std::string umur_text(const db::PatientRow& patient) {
                        patient.umur_hari);
 }
 
+printing::TicketPrintData visit_ticket(const config::AppConfig& config,
+                                       const db::PatientRow& patient, TicketVisit visit) {
+    return printing::TicketPrintData{
+        .nama_rs = config.hospital.name,
+        .alamat_rs = config.hospital.address,
+        .no_rawat = std::move(visit.no_rawat),
+        .no_reg = std::move(visit.no_reg),
+        .tgl_registrasi = std::move(visit.tgl_registrasi),
+        .jam_reg = std::move(visit.jam_reg),
+        .no_rkm_medis = patient.no_rkm_medis,
+        .nm_pasien = patient.nm_pasien,
+        .tgl_lahir = patient.tgl_lahir,
+        .jk = patient.jk,
+        .umur = umur_text(patient),
+        .poli = std::move(visit.poli),
+        .dokter = std::move(visit.dokter),
+        .penjab = std::move(visit.penjab),
+        .no_sep = std::nullopt,
+        .no_rujukan = std::nullopt,
+        .diagnosa = std::nullopt,
+    };
+}
+
 pdf::SepPrintData outpatient_sep_page(const config::AppConfig& config, std::string_view no_sep,
                                       std::string_view tgl_sep, std::string_view kls_rawat_hak) {
     pdf::SepPrintData page;

@@ -15,6 +15,22 @@ namespace kps::checkin {
 // "{years} Th {months} Bl {days} Hr" of the patient's age.
 std::string umur_text(const db::PatientRow& patient);
 
+// What a ticket tells of one visit.
+struct TicketVisit {
+    std::string no_rawat;
+    std::string no_reg;
+    std::string tgl_registrasi;
+    std::string jam_reg;
+    std::string poli;
+    std::string dokter;
+    std::string penjab;
+};
+
+// The registration ticket of `patient`'s visit under the hospital's name and address (with
+// birth date, sex and age always present); its SEP, referral and diagnosis lines absent.
+printing::TicketPrintData visit_ticket(const config::AppConfig& config,
+                                       const db::PatientRow& patient, TicketVisit visit);
+
 // An outpatient SEP page with what every check-in's page shares: the SEP number and date (also
 // the signature date), "Rawat Jalan", no referring clinic, the entitled class as "Kelas 1" to
 // "Kelas 3" (another code unchanged), the guarantor, the print time and count, and the hospital's

@@ -73,25 +73,9 @@ std::expected<printing::TicketPrintData, std::string> run_checkin_umum(const std
     // 11 to 13
     const std::string dokter = doctor_name_or_code(*pool, kd_dokter);
     const std::string poli = clinic_name_or_code(*pool, kd_poli);
-    printing::TicketPrintData ticket{
-        .nama_rs = config.hospital.name,
-        .alamat_rs = config.hospital.address,
-        .no_rawat = visit->no_rawat,
-        .no_reg = visit->no_reg,
-        .tgl_registrasi = tgl_registrasi,
-        .jam_reg = jam_reg,
-        .no_rkm_medis = pasien.no_rkm_medis,
-        .nm_pasien = pasien.nm_pasien,
-        .tgl_lahir = pasien.tgl_lahir,
-        .jk = pasien.jk,
-        .umur = umur_text(pasien),
-        .poli = poli,
-        .dokter = dokter,
-        .penjab = pasien.png_jawab,
-        .no_sep = std::nullopt,
-        .no_rujukan = std::nullopt,
-        .diagnosa = std::nullopt,
-    };
+    const printing::TicketPrintData ticket = visit_ticket(
+        config, pasien,
+        {visit->no_rawat, visit->no_reg, tgl_registrasi, jam_reg, poli, dokter, pasien.png_jawab});
     // 14, 15
     hand_out_ticket(ticket, config,
                     "[VESTRA-BACKEND] ℹ️ Auto-print check-in umum nonaktif (paperless mode). "

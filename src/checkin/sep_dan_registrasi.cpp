@@ -261,25 +261,13 @@ pdf::SepPrintData sep_page(const config::AppConfig& config, const Json& payload,
 printing::TicketPrintData ticket(const config::AppConfig& config, const Json& payload,
                                  const Onsite& o, const db::RegPeriksaInsert& visit,
                                  const std::string& no_sep) {
-    return printing::TicketPrintData{
-        .nama_rs = config.hospital.name,
-        .alamat_rs = config.hospital.address,
-        .no_rawat = visit.no_rawat,
-        .no_reg = visit.no_reg,
-        .tgl_registrasi = o.today,
-        .jam_reg = o.jam_reg,
-        .no_rkm_medis = o.pasien.no_rkm_medis,
-        .nm_pasien = o.pasien.nm_pasien,
-        .tgl_lahir = o.pasien.tgl_lahir,
-        .jk = o.pasien.jk,
-        .umur = umur_text(o.pasien),
-        .poli = o.poli,
-        .dokter = o.dokter,
-        .penjab = "BPJS Kesehatan",
-        .no_sep = no_sep,
-        .no_rujukan = common::text_at_path(payload, "/request/t_sep/rujukan/noRujukan"),
-        .diagnosa = common::text_at_path(payload, "/request/t_sep/diagAwal"),
-    };
+    printing::TicketPrintData record = visit_ticket(
+        config, o.pasien,
+        {visit.no_rawat, visit.no_reg, o.today, o.jam_reg, o.poli, o.dokter, "BPJS Kesehatan"});
+    record.no_sep = no_sep;
+    record.no_rujukan = common::text_at_path(payload, "/request/t_sep/rujukan/noRujukan");
+    record.diagnosa = common::text_at_path(payload, "/request/t_sep/diagAwal");
+    return record;
 }
 
 }  // namespace
