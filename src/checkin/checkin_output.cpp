@@ -12,6 +12,11 @@
 namespace kps::checkin {
 namespace {
 
+std::string umur_text(const db::PatientRow& patient) {
+    return fmt::format("{} Th {} Bl {} Hr", patient.umur_tahun, patient.umur_bulan,
+                       patient.umur_hari);
+}
+
 std::string kelas_label(std::string_view kls_rawat_hak) {
     if (kls_rawat_hak == "1" || kls_rawat_hak == "2" || kls_rawat_hak == "3") {
         return fmt::format("Kelas {}", kls_rawat_hak);
@@ -24,11 +29,6 @@ std::string waktu_cetak_now() {
 }
 
 }  // namespace
-
-std::string umur_text(const db::PatientRow& patient) {
-    return fmt::format("{} Th {} Bl {} Hr", patient.umur_tahun, patient.umur_bulan,
-                       patient.umur_hari);
-}
 
 printing::TicketPrintData visit_ticket(const config::AppConfig& config,
                                        const db::PatientRow& patient, TicketVisit visit) {

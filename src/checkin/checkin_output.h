@@ -12,9 +12,6 @@
 
 namespace kps::checkin {
 
-// "{years} Th {months} Bl {days} Hr" of the patient's age.
-std::string umur_text(const db::PatientRow& patient);
-
 // What a ticket tells of one visit.
 struct TicketVisit {
     std::string no_rawat;
@@ -27,7 +24,8 @@ struct TicketVisit {
 };
 
 // The registration ticket of `patient`'s visit under the hospital's name and address (with
-// birth date, sex and age always present); its SEP, referral and diagnosis lines absent.
+// birth date, sex and the age as "{years} Th {months} Bl {days} Hr" always present); its SEP,
+// referral and diagnosis lines absent.
 printing::TicketPrintData visit_ticket(const config::AppConfig& config,
                                        const db::PatientRow& patient, TicketVisit visit);
 
