@@ -30,6 +30,9 @@ namespace {
 
 constexpr std::string_view kInstallerName = "KerovanaSulvakiSEP_Update_Setup.exe";
 constexpr auto kDownloadLimit = std::chrono::seconds(300);
+constexpr std::string_view kNoUpdaterKeyText =
+    "Pembaruan langsung tidak tersedia: aplikasi ini dibuat tanpa kunci publik updater "
+    "(KPS_UPDATER_PUBKEY). Pasang versi baru secara manual.";
 
 std::string os_error(int code) {
     return fmt::format("{} (os error {})", std::strerror(code), code);
@@ -137,6 +140,10 @@ std::string signature_url_for(const std::string& download_url) {
 
 std::expected<std::string, std::string> download_and_install_direct_update(
     const std::shared_ptr<platform::AppEvents>& app, const std::string& download_url) {
+    // Without a key of its own the build could trust nothing it downloads: nothing is fetched.
+    if (common::updater_pubkey().empty()) {
+        return std::unexpected(std::string(kNoUpdaterKeyText));
+    }
     if (download_running.exchange(true)) {
         return std::unexpected("Pengunduhan update lain sedang berjalan. Tunggu hingga selesai.");
     }

@@ -63,10 +63,11 @@ class DirectUpdate : public ::testing::Test {
         server().put(path + ".minisig", {.body = read_text(dir_ / "signed.bin.minisig")});
     }
 
-    tools::ProcessResult invoke(const std::string& url) {
+    // Runs the command in kps-invoke built with the development key, or in `program`.
+    tools::ProcessResult invoke(const std::string& url,
+                                const std::string& program = KPS_INVOKE_PATH) {
         return tools::run_process(
-            {KPS_INVOKE_PATH, "download_and_install_direct_update",
-             Json{{"downloadUrl", url}}.dump()},
+            {program, "download_and_install_direct_update", Json{{"downloadUrl", url}}.dump()},
             {{"TMPDIR", (dir_ / "tmp").string()}, {"KPS_TEST_MARKER", (dir_ / "marker").string()}});
     }
 
@@ -133,6 +134,22 @@ TEST_F(DirectUpdate, TamperedOrForeignInstallersNeverRun) {
         EXPECT_FALSE(fs::exists(dir_ / "marker")) << path << " must not run";
         EXPECT_FALSE(left_installer_files()) << path << ": a rejected installer is deleted";
     }
+}
+
+// The development key's secret is in this repository: a kiosk built as the README says (no
+// key of its own) must refuse even an installer signed with it, and fetch nothing.
+TEST_F(DirectUpdate, AKioskBuiltWithoutItsOwnKeyDownloadsNothing) {
+    if (KPS_RELEASE_HAS_UPDATER_KEY) GTEST_SKIP() << "this build was given an updater key";
+    publish("/keyless/setup.exe", kInstaller, dev_secret_key());
+    const auto r = invoke(server().url("/keyless/setup.exe"), KPS_RELEASE_INVOKE_PATH);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out,
+              "{\"error\":\"Pembaruan langsung tidak tersedia: aplikasi ini dibuat tanpa kunci "
+              "publik updater (KPS_UPDATER_PUBKEY). Pasang versi baru secara manual.\"}\n");
+    EXPECT_EQ(server().requests("/keyless/setup.exe"), 0);
+    EXPECT_EQ(server().requests("/keyless/setup.exe.minisig"), 0);
+    EXPECT_FALSE(fs::exists(dir_ / "marker"));
+    EXPECT_FALSE(left_installer_files());
 }
 
 TEST_F(DirectUpdate, ProgressFollowsTheAnnouncedLength) {
