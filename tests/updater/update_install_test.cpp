@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <regex>
 
 #include "common/json.h"
@@ -48,6 +50,8 @@ class DirectUpdate : public ::testing::Test {
         dir_ = scratch_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_ / "tmp");
         write_text(dir_ / "setup.exe", kInstaller);
+        // Downloads made in this process land here too, apart from other tests' folders.
+        setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -89,6 +93,7 @@ TEST_F(DirectUpdate, VerifiedInstallerRunsWithSilentFlagAndKioskEnds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(read_text(dir_ / "marker"), "ran with /S\n");
+    EXPECT_FALSE(left_installer_files()) << "the download folder goes with the kiosk";
 
     const auto events = progress_events_in(r.err);
     ASSERT_GE(events.size(), 3u) << r.err;
@@ -196,6 +201,37 @@ TEST_F(DirectUpdate, FailureTexts) {
     auto empty = download_and_install_direct_update(events, "");
     ASSERT_FALSE(empty);
     EXPECT_EQ(empty.error(), "Gagal menghubungi download URL: builder error");
+}
+
+TEST_F(DirectUpdate, FailedAttemptsLeaveNoFolder) {
+    server().put("/unsigned.bin", {.body = std::string(500, 'x')});
+    for (const std::string path : {"/unsigned.bin", "/nothing.exe"}) {
+        ASSERT_FALSE(download_and_install_direct_update(nullptr, server().url(path)));
+        EXPECT_FALSE(left_installer_files()) << path;
+    }
+}
+
+TEST_F(DirectUpdate, FoldersOfEarlierAttemptsAreRemoved) {
+    const fs::path tmp = dir_ / "tmp";
+    const auto hour_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const std::string name : {"kps-update-old111", "other-old"}) {
+        fs::create_directories(tmp / name);
+        write_text(tmp / name / "KerovanaSulvakiSEP_Update_Setup.exe", kInstaller);
+        fs::last_write_time(tmp / name, hour_ago);
+    }
+    fs::create_directories(tmp / "kps-update-now222");
+    // A link of that name is not this kiosk's folder: neither it nor what it points to goes.
+    fs::create_directories(dir_ / "kept");
+    write_text(dir_ / "kept" / "file", "x");
+    fs::last_write_time(dir_ / "kept", hour_ago);
+    fs::create_directory_symlink(dir_ / "kept", tmp / "kps-update-link33");
+
+    ASSERT_FALSE(download_and_install_direct_update(nullptr, server().url("/nothing.exe")));
+    EXPECT_FALSE(fs::exists(tmp / "kps-update-old111"));
+    EXPECT_TRUE(fs::exists(tmp / "kps-update-now222")) << "it may belong to a running attempt";
+    EXPECT_TRUE(fs::exists(tmp / "other-old"));
+    EXPECT_TRUE(fs::is_symlink(tmp / "kps-update-link33"));
+    EXPECT_TRUE(fs::exists(dir_ / "kept" / "file"));
 }
 
 TEST_F(DirectUpdate, ASecondDownloadWhileOneRunsIsRefused) {
