@@ -47,7 +47,6 @@ class RecordingWindow : public platform::KioskWindow {
     }
 
     Sink sink_;
-
     std::string label_;
     mutable std::mutex mutex_;
     std::vector<std::string> operations_;
