@@ -82,10 +82,7 @@ TEST(WebProcessRecoveryX11, AKilledWebProcessIsReplacedAndThePageLoadsAgain) {
     config::AppConfig config = config::default_app_config();
     config.biometric.reset();  // no start-up warm-up in this test
     folder.store(config);
-    tools::RunningProcess kiosk({KPS_KIOSK_PATH},
-                                {{"XDG_DATA_HOME", (folder.path() / "data").string()},
-                                 {"XDG_CACHE_HOME", (folder.path() / "cache").string()},
-                                 {"NO_AT_BRIDGE", "1"}});
+    tools::RunningProcess kiosk({KPS_KIOSK_PATH}, folder.kiosk_env());
     ASSERT_TRUE(kiosk.started());
     ASSERT_TRUE(kiosk.wait_for_line(kPageLoaded, 30s)) << "the page never loaded";
 
