@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "bpjs/requests.h"
 #include "checkin/antrean_sync.h"
 #include "checkin/checkin_context.h"
 #include "checkin/checkin_lock.h"
@@ -12,7 +11,6 @@
 #include "checkin/sep_issue.h"
 #include "checkin/sep_issue_locks.h"
 #include "checkin/sep_request.h"
-#include "common/json_debug.h"
 #include "common/json_path.h"
 #include "common/log.h"
 #include "common/unicode_trim.h"
@@ -67,37 +65,6 @@ std::expected<void, std::string> allow_new_patient(const CheckinContext& context
         "Pasien Baru wajib melakukan verifikasi berkas dan registrasi awal di Loket Admisi / "
         "Pendaftaran {}.",
         name.empty() ? "Rumah Sakit" : name));
-}
-
-std::string bridging_failure(std::string_view cause) {
-    return fmt::format("Gagal Bridging BPJS VClaim: {}.\n\n{}", cause, kToAdmission);
-}
-
-// Step 13: the SEP number issued, or the failure text of the check-in.
-std::expected<std::string, std::string> issue_sep(const bpjs::BpjsClient& client,
-                                                  const config::AppConfig& config,
-                                                  const CheckinContext& context,
-                                                  const Json& request) {
-    auto reply = bpjs::insert_sep(client, request);
-    if (!reply) {
-        log_err("[VESTRA-BACKEND] [STEP 3] ❌ Gagal insert SEP ke BPJS: {}", reply.error());
-        if (!config.bpjs.cons_id.empty() && !config.bpjs.secret_key.empty()) {
-            return std::unexpected(bridging_failure(reply.error()));
-        }
-        return refuse(
-            "Kredensial BPJS (ConsID / SecretKey) belum diisi pada konfigurasi (config.enc). "
-            "Silakan isi di menu Admin Settings.");
-    }
-    // An accepted reply without an SEP number is no check-in: the SEP may exist at the
-    // insurer, so the reply is kept in the log and the booking stays unchecked.
-    auto no_sep = issued_sep_number(*reply);
-    if (!no_sep) {
-        log_out("[VESTRA-BACKEND] [STEP 3] Response BPJS: {}", common::debug_notation(*reply));
-        log_reply_without_sep("[STEP 3]", fmt::format("No. Rawat {}", context.no_rawat), *reply);
-        return std::unexpected(bridging_failure(kSepNumberMissing));
-    }
-    log_out("[VESTRA-BACKEND] [STEP 3] ✅ BERHASIL TERBIT SEP BPJS: {}", *no_sep);
-    return std::move(*no_sep);
 }
 
 db::BridgingSepInsert sep_record(const std::string& no_sep, const CheckinContext& c,
@@ -250,7 +217,15 @@ std::expected<std::pair<std::string, SepBuildResult>, std::string> issue_and_rec
         "PPKRujukan: {}, NoTelp: {})...",
         sep->diag_awal, sep->ppk_rujukan, sep->no_telp);
     // 13
-    auto no_sep = issue_sep(client, config, context, sep->request);
+    const std::string visit = fmt::format("No. Rawat {}", context.no_rawat);
+    auto no_sep = issue_sep(
+        client, config.bpjs, sep->request,
+        {.step_tag = "[STEP 3]",
+         .visit = visit,
+         .bridging_format = "Gagal Bridging BPJS VClaim: {}.\n\nSilakan menuju ke Loket Admisi / "
+                            "Pendaftaran untuk verifikasi berkas.",
+         .no_credentials = "Kredensial BPJS (ConsID / SecretKey) belum diisi pada konfigurasi "
+                           "(config.enc). Silakan isi di menu Admin Settings."});
     if (!no_sep) return std::unexpected(no_sep.error());
     // 14, the SEP record while the locks still hold
     record_sep(pool, *no_sep, context, *sep);

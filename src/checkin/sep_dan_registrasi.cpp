@@ -14,7 +14,6 @@
 #include "checkin/sep_issue.h"
 #include "checkin/sep_issue_locks.h"
 #include "checkin/visit_registration.h"
-#include "common/json_debug.h"
 #include "common/json_path.h"
 #include "common/local_clock.h"
 #include "common/log.h"
@@ -95,33 +94,6 @@ std::expected<Json, std::string> body_with_current_class(const bpjs::BpjsClient&
     }
     body[Json::json_pointer(std::string(kSlot))] = *kelas;
     return body;
-}
-
-// Step 21: the SEP number issued, or the failure text of the registration.
-std::expected<std::string, std::string> issue_sep(const bpjs::BpjsClient& client,
-                                                  const config::AppConfig& config, const Json& body,
-                                                  const Onsite& o) {
-    log_out("[VESTRA-BACKEND] [STEP 2] Mengirim request insert SEP ke BPJS VClaim 2.0...");
-    auto reply = bpjs::insert_sep(client, body);
-    if (!reply) {
-        log_err("[VESTRA-BACKEND] [STEP 2] ❌ Gagal insert SEP ke BPJS: {}", reply.error());
-        if (!config.bpjs.cons_id.empty() && !config.bpjs.secret_key.empty()) {
-            return std::unexpected(fmt::format("Gagal Bridging BPJS VClaim: {}", reply.error()));
-        }
-        return refuse(
-            "Kredensial BPJS (ConsID / SecretKey) belum diisi pada config.json. Silakan isi di "
-            "menu Admin Settings.");
-    }
-    // Without an SEP number no visit is written: the SEP may exist at the insurer, so the
-    // reply is kept in the log.
-    auto no_sep = issued_sep_number(*reply);
-    if (!no_sep) {
-        log_out("[VESTRA-BACKEND] [STEP 2] Response BPJS: {}", common::debug_notation(*reply));
-        log_reply_without_sep("[STEP 2]", fmt::format("No. RM {}", o.rm), *reply);
-        return std::unexpected(fmt::format("Gagal Bridging BPJS VClaim: {}", kSepNumberMissing));
-    }
-    log_out("[VESTRA-BACKEND] [STEP 2] ✅ BERHASIL TERBIT SEP BPJS: {}", *no_sep);
-    return std::move(*no_sep);
 }
 
 db::RegPeriksaInsert visit_row(const Onsite& o) {
@@ -331,7 +303,15 @@ std::expected<printing::TicketPrintData, std::string> run_sep_dan_registrasi(con
     if (!body) return std::unexpected(body.error());
     const std::string kelas = common::text_at_path(*body, kSlot).value_or("");
     // 20, 21
-    auto no_sep = issue_sep(client, config, *body, o);
+    log_out("[VESTRA-BACKEND] [STEP 2] Mengirim request insert SEP ke BPJS VClaim 2.0...");
+    const std::string patient = fmt::format("No. RM {}", o.rm);
+    auto no_sep = issue_sep(client, config.bpjs, *body,
+                            {.step_tag = "[STEP 2]",
+                             .visit = patient,
+                             .bridging_format = "Gagal Bridging BPJS VClaim: {}",
+                             .no_credentials = "Kredensial BPJS (ConsID / SecretKey) belum diisi "
+                                               "pada config.json. Silakan isi di menu Admin "
+                                               "Settings."});
     if (!no_sep) return std::unexpected(no_sep.error());
     // 22, 23
     auto visit = register_visit(*pool, config.database.database, o, *no_sep);
