@@ -25,15 +25,8 @@ using common::Json;
 using common::log_err;
 using common::log_out;
 
-constexpr std::string_view kBanner =
-    "[VESTRA-BACKEND] ========================================================";
 constexpr std::string_view kToAdmission =
     "Silakan menuju ke Loket Admisi / Pendaftaran untuk verifikasi berkas.";
-
-std::unexpected<std::string> refuse(std::string text) {
-    log_err("[VESTRA-BACKEND] ❌ {}", text);
-    return std::unexpected(std::move(text));
-}
 
 // "/no_rawat", or "/noRawat" only when "/no_rawat" is absent; a value that is not a text
 // counts as empty and the other key is not tried.

@@ -30,6 +30,11 @@ std::string waktu_cetak_now() {
 
 }  // namespace
 
+std::unexpected<std::string> refuse(std::string text) {
+    common::log_err("[VESTRA-BACKEND] ❌ {}", text);
+    return std::unexpected(std::move(text));
+}
+
 printing::TicketPrintData visit_ticket(const config::AppConfig& config,
                                        const db::PatientRow& patient, TicketVisit visit) {
     return printing::TicketPrintData{

@@ -2,6 +2,7 @@
 // start of the SEP document and ticket print threads.
 #pragma once
 
+#include <expected>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,13 @@
 #include "printing/ticket_print_data.h"
 
 namespace kps::checkin {
+
+// The line that opens and closes the log of an SEP check-in.
+inline constexpr std::string_view kBanner =
+    "[VESTRA-BACKEND] ========================================================";
+
+// Writes "[VESTRA-BACKEND] ❌ {text}" to standard error; the text is the check-in's failure.
+std::unexpected<std::string> refuse(std::string text);
 
 // What a ticket tells of one visit.
 struct TicketVisit {

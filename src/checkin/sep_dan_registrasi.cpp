@@ -28,14 +28,7 @@ using common::Json;
 using common::log_err;
 using common::log_out;
 
-constexpr std::string_view kBanner =
-    "[VESTRA-BACKEND] ========================================================";
 constexpr std::string_view kSlot = "/request/t_sep/klsRawat/klsRawatHak";
-
-std::unexpected<std::string> refuse(std::string text) {
-    log_err("[VESTRA-BACKEND] ❌ {}", text);
-    return std::unexpected(std::move(text));
-}
 
 std::string text_or_empty(const Json& payload, std::string_view pointer) {
     return common::text_at_path(payload, pointer).value_or("");
