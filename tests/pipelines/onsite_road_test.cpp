@@ -2,7 +2,9 @@
 // written, its SEP record, the document and the ticket.
 #include <gtest/gtest.h>
 
+#include "checkin/sep_issue_locks.h"
 #include "checkin_road.h"
+#include "db/session.h"
 #include "pdf/sep_folders.h"
 #include "pdf_tools.h"
 
@@ -132,6 +134,26 @@ TEST(OnsiteRoad, AcceptedReplyWithoutSepNumberWritesNoVisit) {
                          "tanpa nomor SEP untuk No. RM 000004"),
               std::string::npos)
         << r.err;
+    EXPECT_EQ(scalar(road, "SELECT count(*) FROM reg_periksa WHERE no_rkm_medis = '000004'"), "1");
+}
+
+// Another kiosk issuing an SEP for the same card holds the card's lock: refused at once,
+// before anything is asked of the insurer's SEP service.
+TEST(OnsiteRoad, CardLockedByAnotherKioskIsRefused) {
+    CheckinRoad road;
+    const db::DbPool pool = road.db().pool();
+    auto other_kiosk = db::Session::borrow(pool);
+    ASSERT_TRUE(other_kiosk) << other_kiosk.error().message;
+    const db::NamedLock held = db::NamedLock::try_take(
+        *other_kiosk, card_lock_name(road.db().params().database, "0004444444444"));
+    ASSERT_TRUE(held.taken());
+    const auto r = road.run("submit_sep_dan_registrasi",
+                            {{"payload", onsite_payload("000004", "0004444444444")}});
+    EXPECT_EQ(answer(r), Json({{"error",
+                                "Proses check-in untuk pasien ini (onsite:000004) sedang "
+                                "berjalan di sistem. Mohon tunggu sejenak."}}))
+        << r.err;
+    EXPECT_TRUE(road.requests_to(kSepInsertPath).empty());
     EXPECT_EQ(scalar(road, "SELECT count(*) FROM reg_periksa WHERE no_rkm_medis = '000004'"), "1");
 }
 
