@@ -20,6 +20,10 @@ std::string program_name(std::string_view executable) {
     return name;
 }
 
+std::string program_name_of(pid_t pid) {
+    return program_name(executable_name(pid));
+}
+
 std::vector<pid_t> processes_named(std::string_view name) {
     std::vector<pid_t> found;
     std::error_code error;
@@ -28,7 +32,7 @@ std::vector<pid_t> processes_named(std::string_view name) {
         pid_t pid = 0;
         const auto [end, parsed] = std::from_chars(file.data(), file.data() + file.size(), pid);
         if (parsed != std::errc() || end != file.data() + file.size() || pid == getpid()) continue;
-        if (program_name(executable_name(pid)) == name) found.push_back(pid);
+        if (program_name_of(pid) == name) found.push_back(pid);
     }
     return found;
 }

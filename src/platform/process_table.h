@@ -13,6 +13,9 @@ namespace kps::platform {
 // ".exe" ending dropped ("After.exe" and "after" are both "after").
 std::string program_name(std::string_view executable);
 
+// The program name of a running process; empty when it cannot be read.
+std::string program_name_of(pid_t pid);
+
 // The processes (other than this one) whose program name is `name` (lower case).
 std::vector<pid_t> processes_named(std::string_view name);
 

@@ -32,8 +32,6 @@ class ClipboardOffer {
 
   private:
     explicit ClipboardOffer(std::unique_ptr<x11::Connection> connection, std::uint32_t window);
-    struct Serving;
-    void answer(Serving& serving, const void* request_event);
 
     std::unique_ptr<x11::Connection> connection_;
     std::uint32_t window_;

@@ -9,6 +9,7 @@
 
 #include "app_start.h"
 #include "driver_inputs.h"
+#include "platform/process_table.h"
 
 namespace kps::biometric_driver {
 namespace {
@@ -49,6 +50,16 @@ TEST(BiometricDriverStart, AProgramThatCannotStartFailsWithTheSystemsText) {
     const auto started = start_app("/nonexistent/folder/After");
     ASSERT_FALSE(started);
     EXPECT_NE(started.error().find("os error"), std::string::npos) << started.error();
+}
+
+TEST(BiometricDriverStart, ProgramNamesDropTheExeEndingAndLetterCase) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"After.exe", "after"}, {"FRISTA.EXE", "frista"},           {"frista", "frista"},
+        {"after", "after"},     {"after.exe.bak", "after.exe.bak"}, {"", ""},
+    };
+    for (const auto& [executable, name] : cases) {
+        EXPECT_EQ(platform::program_name(executable), name) << executable;
+    }
 }
 
 TEST(BiometricDriverInputs, AreReadAndEveryBiometricVariableIsRemoved) {

@@ -9,7 +9,6 @@
 
 #include "app_search.h"
 #include "drives.h"
-#include "platform/executable_name.h"
 #include "platform/process_table.h"
 #include "timing.h"
 
@@ -50,7 +49,7 @@ constexpr std::string_view kClosedLogin = "Jendela aplikasi sidik jari tertutup 
 std::optional<XWindowId> find_after_window(DriverDesktop& desktop) {
     for (const auto& window : desktop.windows.client_windows_top_first()) {
         if (!window.visible || !window.pid) continue;
-        if (platform::program_name(platform::executable_name(*window.pid)) != kProcessName) {
+        if (platform::program_name_of(*window.pid) != kProcessName) {
             continue;
         }
         const std::string title = lower_ascii(window.title);

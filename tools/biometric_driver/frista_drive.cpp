@@ -9,7 +9,6 @@
 
 #include "app_search.h"
 #include "drives.h"
-#include "platform/executable_name.h"
 #include "platform/process_table.h"
 #include "timing.h"
 
@@ -68,7 +67,7 @@ std::optional<FristaWindow> find_frista_window(DriverDesktop& desktop) {
             window.title == kResultPopupTitle) {
             continue;
         }
-        if (platform::program_name(platform::executable_name(*window.pid)) != kProcessName) {
+        if (platform::program_name_of(*window.pid) != kProcessName) {
             continue;
         }
         if (excluded_class(window.window_class)) continue;
@@ -109,8 +108,7 @@ bool frista_in_front(DriverDesktop& desktop) {
     const auto active = desktop.windows.active_window();
     if (!active) return false;
     const auto window = shown_window(desktop, *active);
-    return window && window->pid &&
-           platform::program_name(platform::executable_name(*window->pid)) == kProcessName;
+    return window && window->pid && platform::program_name_of(*window->pid) == kProcessName;
 }
 
 std::expected<void, std::string> bring_forward(DriverDesktop& desktop, const FristaWindow& window,
