@@ -1,11 +1,14 @@
 #include "platform/x11_desktop.h"
 
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/x11_connection.h"
 
 namespace kps::platform {
 namespace {
@@ -14,44 +17,20 @@ namespace {
 // comes back as a value or a queued event on this connection, instead of reaching Xlib's one
 // process-wide error handler, which GDK owns in the kiosk.
 
-enum AtomIndex {
-    kNetClientList,
-    kNetWmPid,
-    kNetWmName,
-    kUtf8String,
-    kWmState,
-    kWmChangeState,
-    kNetWmWindowType,
-    kNetWmWindowTypeDialog,
-    kNetCloseWindow,
-    kNetWmState,
-    kNetWmStateAbove,
-    kNetActiveWindow,
-    kAtomCount
-};
+using x11::Connection;
+using x11::kCurrentTime;
+using x11::kSourcePager;
+using x11::Reply;
 
-constexpr std::array<const char*, kAtomCount> kAtomNames = {
-    "_NET_CLIENT_LIST",  "_NET_WM_PID",     "_NET_WM_NAME",        "UTF8_STRING",
-    "WM_STATE",          "WM_CHANGE_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG",
-    "_NET_CLOSE_WINDOW", "_NET_WM_STATE",   "_NET_WM_STATE_ABOVE", "_NET_ACTIVE_WINDOW"};
-
-// EWMH source indication for requests of a pager or taskbar: the window manager applies them
-// without its focus-stealing prevention (the desktop's own foreground rules are bypassed the
-// same way elsewhere).
-constexpr uint32_t kSourcePager = 2;
 constexpr uint32_t kStateRemove = 0;
 constexpr uint32_t kStateAdd = 1;
-constexpr uint32_t kWmStateNormal = 1;
-constexpr uint32_t kWmStateIconic = 3;
-constexpr uint32_t kCurrentTime = 0;
-constexpr xcb_keysym_t kKeyReturn = 0xff0d;
 constexpr xcb_keysym_t kKeySpace = 0x0020;
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
+// _NET_MOVERESIZE_WINDOW: north-west gravity (x, y is the frame's top-left corner), the
+// x/y/width/height-present bits and the pager source.
+constexpr uint32_t kGravityNorthWest = 1;
+constexpr uint32_t kMoveXY = (1u << 8) | (1u << 9);
+constexpr uint32_t kResizeWH = (1u << 10) | (1u << 11);
+constexpr uint8_t kLeftButton = 1;
 
 std::string latin1_to_utf8(std::string_view text) {
     std::string out;
@@ -68,193 +47,140 @@ std::string latin1_to_utf8(std::string_view text) {
     return out;
 }
 
+std::string title(const Connection& c, xcb_window_t window) {
+    const auto name = c.read(window, c.atoms[x11::kNetWmName], c.atoms[x11::kUtf8String]);
+    if (name.format == 8 && name.type == c.atoms[x11::kUtf8String]) return name.bytes;
+    const auto legacy = c.read(window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY);
+    if (legacy.format != 8) return {};
+    if (legacy.type == c.atoms[x11::kUtf8String]) return legacy.bytes;
+    // STRING is Latin-1; the rare COMPOUND_TEXT titles are read the same way, which keeps
+    // their ASCII words.
+    return latin1_to_utf8(legacy.bytes);
+}
+
+// WM_CLASS holds the instance and the class, each ending in a NUL.
+std::string window_class(const Connection& c, xcb_window_t window) {
+    const auto property = c.read(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+    if (property.format != 8) return {};
+    std::string text = property.bytes;
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    std::ranges::replace(text, '\0', ' ');
+    return latin1_to_utf8(text);
+}
+
+DesktopWindow describe(const Connection& c, xcb_window_t window) {
+    DesktopWindow out;
+    out.id = window;
+    const auto state = c.read_cardinals(window, c.atoms[x11::kWmState], c.atoms[x11::kWmState]);
+    if (!state.empty()) {
+        out.iconic = state.front() == x11::kWmStateIconic;
+        out.visible = state.front() == x11::kWmStateNormal || out.iconic;
+    } else {
+        Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+            c.xcb, xcb_get_window_attributes(c.xcb, window), nullptr));
+        out.visible = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+    const auto pid = c.read_cardinals(window, c.atoms[x11::kNetWmPid], XCB_ATOM_CARDINAL);
+    if (!pid.empty() && pid.front() != 0) out.pid = static_cast<pid_t>(pid.front());
+    out.title = title(c, window);
+    out.window_class = window_class(c, window);
+    const auto types = c.read_cardinals(window, c.atoms[x11::kNetWmWindowType], XCB_ATOM_ATOM);
+    out.dialog_type = std::ranges::count(types, c.atoms[x11::kNetWmWindowTypeDialog]) > 0;
+    const auto owner = c.read_cardinals(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW);
+    out.transient = !owner.empty() && owner.front() != XCB_NONE;
+    return out;
+}
+
+void change_state(const Connection& c, xcb_window_t window, uint32_t action, xcb_atom_t state) {
+    c.send_to_root(window, c.atoms[x11::kNetWmState], {action, state, 0, kSourcePager, 0});
+}
+
+// ICCCM: a client asks for the iconic state with WM_CHANGE_STATE to the root window.
+void iconify(const Connection& c, xcb_window_t window) {
+    c.send_to_root(window, c.atoms[x11::kWmChangeState], {x11::kWmStateIconic, 0, 0, 0, 0});
+}
+
+void restack(const Connection& c, xcb_window_t window, uint32_t mode) {
+    const uint32_t values[] = {mode};
+    xcb_configure_window(c.xcb, window, XCB_CONFIG_WINDOW_STACK_MODE, values);
+}
+
+// A key event sent to the window itself (not through XTest), for the dismissal of pop-ups
+// that need not hold the focus.
+void send_key(const Connection& c, xcb_window_t window, xcb_keycode_t code) {
+    if (code == 0) return;
+    for (const uint8_t type : {XCB_KEY_PRESS, XCB_KEY_RELEASE}) {
+        xcb_key_press_event_t event{};
+        event.response_type = type;
+        event.detail = code;
+        event.time = kCurrentTime;
+        event.root = c.root;
+        event.event = window;
+        event.child = XCB_NONE;
+        event.same_screen = 1;
+        xcb_send_event(
+            c.xcb, 1, window,
+            type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+            reinterpret_cast<const char*>(&event));
+    }
+}
+
+std::vector<DesktopWindow> describe_all(const Connection& c, const std::vector<uint32_t>& ids) {
+    std::vector<DesktopWindow> windows;
+    windows.reserve(ids.size());
+    for (uint32_t id : ids) windows.push_back(describe(c, id));
+    c.drop_events();
+    return windows;
+}
+
 }  // namespace
 
-struct X11Desktop::Connection {
-    xcb_connection_t* xcb = nullptr;
-    xcb_window_t root = XCB_NONE;
-    std::array<xcb_atom_t, kAtomCount> atoms{};
-    xcb_keycode_t return_key = 0;
-    xcb_keycode_t space_key = 0;
-
-    ~Connection() {
-        if (xcb != nullptr) xcb_disconnect(xcb);
-    }
-
-    struct Property {
-        xcb_atom_t type = XCB_NONE;
-        uint8_t format = 0;
-        std::string bytes;
-    };
-
-    Property read(xcb_window_t window, xcb_atom_t name, xcb_atom_t type) const {
-        const auto cookie = xcb_get_property(xcb, 0, window, name, type, 0, 1 << 20);
-        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(xcb, cookie, nullptr));
-        if (!reply || reply->type == XCB_NONE) return {};
-        const auto* value = static_cast<const char*>(xcb_get_property_value(reply.get()));
-        const int length = xcb_get_property_value_length(reply.get());
-        return {reply->type, reply->format, std::string(value, static_cast<size_t>(length))};
-    }
-
-    std::vector<uint32_t> read_cardinals(xcb_window_t window, xcb_atom_t name,
-                                         xcb_atom_t type) const {
-        const Property property = read(window, name, type);
-        if (property.format != 32 || property.type != type) return {};
-        std::vector<uint32_t> items(property.bytes.size() / 4);
-        std::memcpy(items.data(), property.bytes.data(), items.size() * 4);
-        return items;
-    }
-
-    std::string title(xcb_window_t window) const {
-        const Property name = read(window, atoms[kNetWmName], atoms[kUtf8String]);
-        if (name.format == 8 && name.type == atoms[kUtf8String]) return name.bytes;
-        const Property legacy = read(window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY);
-        if (legacy.format != 8) return {};
-        if (legacy.type == atoms[kUtf8String]) return legacy.bytes;
-        // STRING is Latin-1; the rare COMPOUND_TEXT titles are read the same way, which keeps
-        // their ASCII words.
-        return latin1_to_utf8(legacy.bytes);
-    }
-
-    // WM_CLASS holds the instance and the class, each ending in a NUL.
-    std::string window_class(xcb_window_t window) const {
-        const Property property = read(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
-        if (property.format != 8) return {};
-        std::string text = property.bytes;
-        while (!text.empty() && text.back() == '\0') text.pop_back();
-        std::ranges::replace(text, '\0', ' ');
-        return latin1_to_utf8(text);
-    }
-
-    bool visible(xcb_window_t window) const {
-        const auto state = read_cardinals(window, atoms[kWmState], atoms[kWmState]);
-        if (!state.empty())
-            return state.front() == kWmStateNormal || state.front() == kWmStateIconic;
-        Reply<xcb_get_window_attributes_reply_t> attributes(
-            xcb_get_window_attributes_reply(xcb, xcb_get_window_attributes(xcb, window), nullptr));
-        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-    }
-
-    DesktopWindow describe(xcb_window_t window) const {
-        DesktopWindow out;
-        out.id = window;
-        out.visible = visible(window);
-        const auto pid = read_cardinals(window, atoms[kNetWmPid], XCB_ATOM_CARDINAL);
-        if (!pid.empty() && pid.front() != 0) out.pid = static_cast<pid_t>(pid.front());
-        out.title = title(window);
-        out.window_class = window_class(window);
-        const auto types = read_cardinals(window, atoms[kNetWmWindowType], XCB_ATOM_ATOM);
-        out.dialog_type = std::ranges::count(types, atoms[kNetWmWindowTypeDialog]) > 0;
-        const auto owner = read_cardinals(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW);
-        out.transient = !owner.empty() && owner.front() != XCB_NONE;
-        return out;
-    }
-
-    void send_to_root(xcb_window_t window, xcb_atom_t message, std::array<uint32_t, 5> data) const {
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = window;
-        event.type = message;
-        std::copy(data.begin(), data.end(), event.data.data32);
-        xcb_send_event(xcb, 0, root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&event));
-    }
-
-    void change_state(xcb_window_t window, uint32_t action, xcb_atom_t state) const {
-        send_to_root(window, atoms[kNetWmState], {action, state, 0, kSourcePager, 0});
-    }
-
-    // ICCCM: a client asks for the iconic state with WM_CHANGE_STATE to the root window.
-    void iconify(xcb_window_t window) const {
-        send_to_root(window, atoms[kWmChangeState], {kWmStateIconic, 0, 0, 0, 0});
-    }
-
-    void restack(xcb_window_t window, uint32_t mode) const {
-        const uint32_t values[] = {mode};
-        xcb_configure_window(xcb, window, XCB_CONFIG_WINDOW_STACK_MODE, values);
-    }
-
-    void send_key(xcb_window_t window, xcb_keycode_t code) const {
-        if (code == 0) return;
-        for (const uint8_t type : {XCB_KEY_PRESS, XCB_KEY_RELEASE}) {
-            xcb_key_press_event_t event{};
-            event.response_type = type;
-            event.detail = code;
-            event.time = kCurrentTime;
-            event.root = root;
-            event.event = window;
-            event.child = XCB_NONE;
-            event.same_screen = 1;
-            xcb_send_event(
-                xcb, 1, window,
-                type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
-                reinterpret_cast<const char*>(&event));
-        }
-    }
-
-    void load_keycodes() {
-        const xcb_setup_t* setup = xcb_get_setup(xcb);
-        const uint8_t first = setup->min_keycode;
-        const uint8_t count = setup->max_keycode - first + 1;
-        Reply<xcb_get_keyboard_mapping_reply_t> mapping(xcb_get_keyboard_mapping_reply(
-            xcb, xcb_get_keyboard_mapping(xcb, first, count), nullptr));
-        if (!mapping) return;
-        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping.get());
-        const int per_code = mapping->keysyms_per_keycode;
-        for (int i = 0; i < count * per_code; ++i) {
-            const auto code = static_cast<xcb_keycode_t>(first + i / per_code);
-            if (syms[i] == kKeyReturn && return_key == 0) return_key = code;
-            if (syms[i] == kKeySpace && space_key == 0) space_key = code;
-        }
-    }
-
-    // Errors of requests without replies arrive as events; nothing here reads other events.
-    void drop_events() const {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(xcb)) std::free(event);
-    }
-};
-
-X11Desktop::X11Desktop(std::unique_ptr<Connection> connection)
+X11Desktop::X11Desktop(std::unique_ptr<x11::Connection> connection)
     : connection_(std::move(connection)) {}
 X11Desktop::X11Desktop(X11Desktop&&) noexcept = default;
 X11Desktop& X11Desktop::operator=(X11Desktop&&) noexcept = default;
 X11Desktop::~X11Desktop() = default;
 
 std::optional<X11Desktop> X11Desktop::open() {
-    int screen_number = 0;
-    auto connection = std::make_unique<Connection>();
-    connection->xcb = xcb_connect(nullptr, &screen_number);
-    if (xcb_connection_has_error(connection->xcb)) return std::nullopt;
-
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection->xcb));
-    for (int i = 0; i < screen_number && screens.rem > 0; ++i) xcb_screen_next(&screens);
-    if (screens.rem == 0) return std::nullopt;
-    connection->root = screens.data->root;
-
-    std::array<xcb_intern_atom_cookie_t, kAtomCount> cookies{};
-    for (size_t i = 0; i < kAtomCount; ++i) {
-        cookies[i] = xcb_intern_atom(
-            connection->xcb, 0, static_cast<uint16_t>(std::strlen(kAtomNames[i])), kAtomNames[i]);
-    }
-    for (size_t i = 0; i < kAtomCount; ++i) {
-        Reply<xcb_intern_atom_reply_t> reply(
-            xcb_intern_atom_reply(connection->xcb, cookies[i], nullptr));
-        connection->atoms[i] = reply ? reply->atom : XCB_NONE;
-    }
-    connection->load_keycodes();
+    auto connection = x11::connect();
+    if (!connection) return std::nullopt;
     return X11Desktop(std::move(connection));
 }
 
 std::vector<DesktopWindow> X11Desktop::client_windows() {
     const Connection& c = *connection_;
-    std::vector<DesktopWindow> windows;
-    for (uint32_t id : c.read_cardinals(c.root, c.atoms[kNetClientList], XCB_ATOM_WINDOW)) {
-        windows.push_back(c.describe(id));
-    }
+    return describe_all(c, c.read_cardinals(c.root, c.atoms[x11::kNetClientList], XCB_ATOM_WINDOW));
+}
+
+std::vector<DesktopWindow> X11Desktop::client_windows_top_first() {
+    const Connection& c = *connection_;
+    auto ids = c.read_cardinals(c.root, c.atoms[x11::kNetClientListStacking], XCB_ATOM_WINDOW);
+    std::ranges::reverse(ids);
+    return describe_all(c, ids);
+}
+
+std::optional<WindowRect> X11Desktop::geometry(XWindowId id) {
+    const Connection& c = *connection_;
+    const auto window = static_cast<xcb_window_t>(id);
+    const auto geometry_cookie = xcb_get_geometry(c.xcb, window);
+    const auto origin_cookie = xcb_translate_coordinates(c.xcb, window, c.root, 0, 0);
+    Reply<xcb_get_geometry_reply_t> size(xcb_get_geometry_reply(c.xcb, geometry_cookie, nullptr));
+    Reply<xcb_translate_coordinates_reply_t> origin(
+        xcb_translate_coordinates_reply(c.xcb, origin_cookie, nullptr));
     c.drop_events();
-    return windows;
+    if (!size || !origin) return std::nullopt;
+    return WindowRect{origin->dst_x, origin->dst_y, size->width, size->height};
+}
+
+std::optional<XWindowId> X11Desktop::active_window() {
+    const Connection& c = *connection_;
+    const auto active = c.read_cardinals(c.root, c.atoms[x11::kNetActiveWindow], XCB_ATOM_WINDOW);
+    if (active.empty() || active.front() == XCB_NONE) return std::nullopt;
+    return active.front();
+}
+
+ScreenSize X11Desktop::screen_size() const {
+    return {connection_->screen_width, connection_->screen_height};
 }
 
 void X11Desktop::close_window(XWindowId id) {
@@ -262,20 +188,27 @@ void X11Desktop::close_window(XWindowId id) {
     const auto window = static_cast<xcb_window_t>(id);
     // A dialog's buttons are not X windows of their own (toolkits draw them), so they cannot be
     // found and clicked one by one: Return presses the default button, space the focused one.
-    c.send_key(window, c.return_key);
-    c.send_key(window, c.space_key);
-    c.send_to_root(window, c.atoms[kNetCloseWindow], {kCurrentTime, kSourcePager, 0, 0, 0});
+    send_key(c, window, c.keycode(keysym::kReturn));
+    send_key(c, window, c.keycode(kKeySpace));
+    c.send_to_root(window, c.atoms[x11::kNetCloseWindow], {kCurrentTime, kSourcePager, 0, 0, 0});
     // Out of sight even if it ignores the close. Iconified rather than withdrawn: a withdrawn
     // window is no longer managed, and the window manager then drops the close request.
-    c.iconify(window);
+    iconify(c, window);
+    xcb_flush(c.xcb);
+}
+
+void X11Desktop::request_close(XWindowId id) {
+    const Connection& c = *connection_;
+    c.send_to_root(static_cast<xcb_window_t>(id), c.atoms[x11::kNetCloseWindow],
+                   {kCurrentTime, kSourcePager, 0, 0, 0});
     xcb_flush(c.xcb);
 }
 
 void X11Desktop::minimize_and_lower(XWindowId id) {
     const Connection& c = *connection_;
     const auto window = static_cast<xcb_window_t>(id);
-    c.iconify(window);
-    c.restack(window, XCB_STACK_MODE_BELOW);
+    iconify(c, window);
+    restack(c, window, XCB_STACK_MODE_BELOW);
     xcb_flush(c.xcb);
 }
 
@@ -284,18 +217,78 @@ void X11Desktop::bring_to_front(XWindowId id) {
     const auto window = static_cast<xcb_window_t>(id);
     // Mapping a managed window asks the window manager to de-iconify it (ICCCM).
     xcb_map_window(c.xcb, window);
-    c.change_state(window, kStateAdd, c.atoms[kNetWmStateAbove]);
-    c.send_to_root(window, c.atoms[kNetActiveWindow], {kSourcePager, kCurrentTime, 0, 0, 0});
-    c.restack(window, XCB_STACK_MODE_ABOVE);
-    c.change_state(window, kStateRemove, c.atoms[kNetWmStateAbove]);
+    change_state(c, window, kStateAdd, c.atoms[x11::kNetWmStateAbove]);
+    c.send_to_root(window, c.atoms[x11::kNetActiveWindow], {kSourcePager, kCurrentTime, 0, 0, 0});
+    restack(c, window, XCB_STACK_MODE_ABOVE);
+    change_state(c, window, kStateRemove, c.atoms[x11::kNetWmStateAbove]);
+    xcb_flush(c.xcb);
+}
+
+void X11Desktop::restore(XWindowId id) {
+    const Connection& c = *connection_;
+    xcb_map_window(c.xcb, static_cast<xcb_window_t>(id));
+    xcb_flush(c.xcb);
+}
+
+void X11Desktop::set_keep_above(XWindowId id, bool above) {
+    const Connection& c = *connection_;
+    change_state(c, static_cast<xcb_window_t>(id), above ? kStateAdd : kStateRemove,
+                 c.atoms[x11::kNetWmStateAbove]);
+    xcb_flush(c.xcb);
+}
+
+void X11Desktop::activate(XWindowId id) {
+    const Connection& c = *connection_;
+    const auto window = static_cast<xcb_window_t>(id);
+    c.send_to_root(window, c.atoms[x11::kNetActiveWindow], {kSourcePager, kCurrentTime, 0, 0, 0});
+    restack(c, window, XCB_STACK_MODE_ABOVE);
+    xcb_flush(c.xcb);
+}
+
+void X11Desktop::move_resize(XWindowId id, int x, int y, std::optional<ScreenSize> size) {
+    const Connection& c = *connection_;
+    const uint32_t flags =
+        kGravityNorthWest | kMoveXY | (size ? kResizeWH : 0) | (kSourcePager << 12);
+    c.send_to_root(static_cast<xcb_window_t>(id), c.atoms[x11::kNetMoveresizeWindow],
+                   {flags, static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                    size ? static_cast<uint32_t>(size->width) : 0u,
+                    size ? static_cast<uint32_t>(size->height) : 0u});
+    xcb_flush(c.xcb);
+}
+
+void X11Desktop::move_pointer(int x, int y) {
+    const Connection& c = *connection_;
+    xcb_test_fake_input(c.xcb, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, c.root,
+                        static_cast<int16_t>(x), static_cast<int16_t>(y), 0);
+    xcb_flush(c.xcb);
+}
+
+void X11Desktop::left_button(bool down) {
+    const Connection& c = *connection_;
+    xcb_test_fake_input(c.xcb, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, kLeftButton,
+                        XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(c.xcb);
+}
+
+void X11Desktop::press_keys(std::initializer_list<std::uint32_t> keysyms) {
+    const Connection& c = *connection_;
+    std::vector<xcb_keycode_t> codes;
+    for (const std::uint32_t sym : keysyms) {
+        const xcb_keycode_t code = c.keycode(sym);
+        if (code != 0) codes.push_back(code);
+    }
+    for (const xcb_keycode_t code : codes) {
+        xcb_test_fake_input(c.xcb, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code) {
+        xcb_test_fake_input(c.xcb, XCB_KEY_RELEASE, *code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
     xcb_flush(c.xcb);
 }
 
 void X11Desktop::sync() {
-    const Connection& c = *connection_;
-    // A round trip: every request before it has been handled once its reply is here.
-    std::free(xcb_get_input_focus_reply(c.xcb, xcb_get_input_focus(c.xcb), nullptr));
-    c.drop_events();
+    connection_->sync();
+    connection_->drop_events();
 }
 
 }  // namespace kps::platform

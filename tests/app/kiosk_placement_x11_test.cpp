@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "x_properties.h"
-#include "x_session.h"
+#include "x_session_suite.h"
 
 namespace kps::app {
 namespace {
@@ -60,18 +60,8 @@ std::string describe(const Placement& p) {
     return text;
 }
 
-class KioskPlacementX11 : public ::testing::Test {
+class KioskPlacementX11 : public tools::XSessionSuite {
   protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        session_ = tools::XSession::start(error).release();
-        ASSERT_NE(session_, nullptr) << error;
-    }
-    static void TearDownTestSuite() {
-        delete session_;
-        session_ = nullptr;
-    }
-
     // Starts the kiosk with `location` stored, waits for its placement log line and its
     // window, and returns the placement once `settled` holds (or after 20 s).
     template <typename Settled>
@@ -103,8 +93,6 @@ class KioskPlacementX11 : public ::testing::Test {
         EXPECT_NE(window, None) << "the kiosk showed no window";
         return placement;
     }
-
-    inline static tools::XSession* session_ = nullptr;
 };
 
 TEST_F(KioskPlacementX11, KpsGivesAFramelessFullScreenWindow) {

@@ -19,7 +19,7 @@
 #include "fake_window.h"
 #include "running_process.h"
 #include "x_properties.h"
-#include "x_session.h"
+#include "x_session_suite.h"
 
 namespace kps::app {
 namespace {
@@ -58,20 +58,10 @@ bool has_state(Display* display, Window window, const char* state) {
     return std::ranges::find(names, state) != names.end();
 }
 
-class PopupDismissalX11 : public ::testing::Test {
+class PopupDismissalX11 : public tools::XSessionSuite {
   protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        session_ = tools::XSession::start(error).release();
-        ASSERT_NE(session_, nullptr) << error;
-    }
-    static void TearDownTestSuite() {
-        delete session_;
-        session_ = nullptr;
-    }
-
     void SetUp() override {
-        ASSERT_NE(session_, nullptr);
+        XSessionSuite::SetUp();
         display_ = XOpenDisplay(nullptr);
         ASSERT_NE(display_, nullptr);
         bin_dir_ = fs::temp_directory_path() / ("kps-popups-" + std::to_string(getpid()));
@@ -97,7 +87,6 @@ class PopupDismissalX11 : public ::testing::Test {
         return line ? std::stoul(line->substr(6)) : None;
     }
 
-    inline static tools::XSession* session_ = nullptr;
     Display* display_ = nullptr;
     fs::path bin_dir_;
     std::vector<std::unique_ptr<tools::RunningProcess>> apps_;

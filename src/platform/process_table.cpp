@@ -1,0 +1,44 @@
+#include "platform/process_table.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+
+#include "platform/executable_name.h"
+
+namespace kps::platform {
+
+std::string program_name(std::string_view executable) {
+    std::string name(executable);
+    std::ranges::transform(name, name.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (name.ends_with(".exe")) name.resize(name.size() - 4);
+    return name;
+}
+
+std::string program_name_of(pid_t pid) {
+    return program_name(executable_name(pid));
+}
+
+std::vector<pid_t> processes_named(std::string_view name) {
+    std::vector<pid_t> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string file = entry.path().filename().string();
+        pid_t pid = 0;
+        const auto [end, parsed] = std::from_chars(file.data(), file.data() + file.size(), pid);
+        if (parsed != std::errc() || end != file.data() + file.size() || pid == getpid()) continue;
+        if (program_name_of(pid) == name) found.push_back(pid);
+    }
+    return found;
+}
+
+void kill_processes_named(std::string_view name) {
+    for (const pid_t pid : processes_named(name)) kill(pid, SIGKILL);
+}
+
+}  // namespace kps::platform

@@ -1,0 +1,192 @@
+#include "platform/x11_clipboard.h"
+
+#include <poll.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/x11_connection.h"
+
+namespace kps::platform {
+namespace {
+
+using x11::Reply;
+
+constexpr std::string_view kSecretHint = "secret";
+
+// One offer of a text while its paste runs.
+struct Serving {
+    const std::string& text;
+    bool secret = false;
+    xcb_timestamp_t taken_at = XCB_CURRENT_TIME;
+    xcb_window_t manager = XCB_NONE;  // the clipboard manager's window, if one runs
+    bool delivered = false;
+    bool lost = false;  // another program took the selection
+};
+
+// Tells the requestor where its answer is; XCB_NONE refuses the request.
+void notify(const x11::Connection& c, const xcb_selection_request_event_t& request,
+            xcb_atom_t property) {
+    xcb_selection_notify_event_t event{};
+    event.response_type = XCB_SELECTION_NOTIFY;
+    event.time = request.time;
+    event.requestor = request.requestor;
+    event.selection = request.selection;
+    event.target = request.target;
+    event.property = property;
+    xcb_send_event(c.xcb, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c.xcb);
+}
+
+// Answers one request while the text is offered.
+void answer(const x11::Connection& c, Serving& serving,
+            const xcb_selection_request_event_t& request) {
+    // Obsolete requestors name no property; ICCCM says to use the target then.
+    const xcb_atom_t property = request.property != XCB_NONE ? request.property : request.target;
+    const bool text_target = request.target == c.atoms[x11::kUtf8String] ||
+                             request.target == XCB_ATOM_STRING ||
+                             request.target == c.atoms[x11::kText];
+    const bool to_manager = serving.manager != XCB_NONE && request.requestor == serving.manager;
+    if (request.selection != c.atoms[x11::kClipboard]) {
+        notify(c, request, XCB_NONE);
+    } else if (request.target == c.atoms[x11::kTargets]) {
+        std::vector<xcb_atom_t> targets = {c.atoms[x11::kTargets], c.atoms[x11::kTimestamp],
+                                           c.atoms[x11::kUtf8String], XCB_ATOM_STRING,
+                                           c.atoms[x11::kText]};
+        if (serving.secret) targets.push_back(c.atoms[x11::kPasswordHint]);
+        xcb_change_property(c.xcb, XCB_PROP_MODE_REPLACE, request.requestor, property,
+                            XCB_ATOM_ATOM, 32, static_cast<uint32_t>(targets.size()),
+                            targets.data());
+        notify(c, request, property);
+    } else if (request.target == c.atoms[x11::kTimestamp]) {
+        xcb_change_property(c.xcb, XCB_PROP_MODE_REPLACE, request.requestor, property,
+                            XCB_ATOM_INTEGER, 32, 1, &serving.taken_at);
+        notify(c, request, property);
+    } else if (request.target == c.atoms[x11::kPasswordHint] && serving.secret) {
+        xcb_change_property(c.xcb, XCB_PROP_MODE_REPLACE, request.requestor, property,
+                            XCB_ATOM_STRING, 8, static_cast<uint32_t>(kSecretHint.size()),
+                            kSecretHint.data());
+        notify(c, request, property);
+    } else if (text_target && !(serving.secret && to_manager)) {
+        // STRING is Latin-1 by the book; the values pasted here (user names, passwords, card
+        // numbers) are handed over byte for byte, which keeps ASCII exact.
+        const xcb_atom_t type = request.target == XCB_ATOM_STRING ? xcb_atom_t{XCB_ATOM_STRING}
+                                                                  : c.atoms[x11::kUtf8String];
+        xcb_change_property(c.xcb, XCB_PROP_MODE_REPLACE, request.requestor, property, type, 8,
+                            static_cast<uint32_t>(serving.text.size()), serving.text.data());
+        notify(c, request, property);
+        serving.delivered = true;
+    } else {
+        // Anything else (MULTIPLE, a clipboard manager's SAVE_TARGETS, a secret asked for by
+        // the clipboard manager) is refused.
+        notify(c, request, XCB_NONE);
+    }
+}
+
+// Handles the events that have arrived: requests are answered while `serving` is given and
+// refused otherwise (a late paste must not wait for an answer that never comes). Returns the
+// time of a PropertyNotify among them, else nullopt.
+std::optional<xcb_timestamp_t> handle_events(const x11::Connection& c, Serving* serving) {
+    std::optional<xcb_timestamp_t> property_time;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c.xcb)) {
+        switch (event->response_type & 0x7f) {
+            case XCB_SELECTION_REQUEST: {
+                const auto& request = *reinterpret_cast<xcb_selection_request_event_t*>(event);
+                if (serving != nullptr) {
+                    answer(c, *serving, request);
+                } else {
+                    notify(c, request, XCB_NONE);
+                }
+                break;
+            }
+            case XCB_SELECTION_CLEAR:
+                if (serving != nullptr) serving->lost = true;
+                break;
+            case XCB_PROPERTY_NOTIFY:
+                property_time = reinterpret_cast<xcb_property_notify_event_t*>(event)->time;
+                break;
+            default:
+                break;
+        }
+        std::free(event);
+    }
+    return property_time;
+}
+
+// Waits up to `wait` for something to arrive on the connection.
+void wait_for_events(const x11::Connection& c, std::chrono::milliseconds wait) {
+    pollfd waiting{xcb_get_file_descriptor(c.xcb), POLLIN, 0};
+    ::poll(&waiting, 1, static_cast<int>(std::max<long>(1, wait.count())));
+}
+
+// The server's current time: a zero-length property append and the PropertyNotify it causes.
+xcb_timestamp_t server_time(const x11::Connection& c, xcb_window_t window) {
+    xcb_change_property(c.xcb, XCB_PROP_MODE_APPEND, window, c.atoms[x11::kTimestamp],
+                        XCB_ATOM_INTEGER, 32, 0, nullptr);
+    c.sync();
+    for (int attempt = 0; attempt < 100 && !xcb_connection_has_error(c.xcb); ++attempt) {
+        if (const auto time = handle_events(c, nullptr)) return *time;
+        wait_for_events(c, std::chrono::milliseconds(10));
+    }
+    return XCB_CURRENT_TIME;
+}
+
+xcb_window_t selection_owner(const x11::Connection& c, xcb_atom_t selection) {
+    Reply<xcb_get_selection_owner_reply_t> reply(
+        xcb_get_selection_owner_reply(c.xcb, xcb_get_selection_owner(c.xcb, selection), nullptr));
+    return reply ? reply->owner : XCB_NONE;
+}
+
+}  // namespace
+
+ClipboardOffer::ClipboardOffer(std::unique_ptr<x11::Connection> connection, std::uint32_t window)
+    : connection_(std::move(connection)), window_(window) {}
+
+ClipboardOffer::~ClipboardOffer() = default;
+
+std::unique_ptr<ClipboardOffer> ClipboardOffer::open() {
+    auto c = x11::connect();
+    if (!c) return nullptr;
+    // An unmapped window that owns the selection and receives property changes, whose events
+    // carry the server time ICCCM wants for taking ownership.
+    const xcb_window_t window = xcb_generate_id(c->xcb);
+    const uint32_t events[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+    xcb_create_window(c->xcb, XCB_COPY_FROM_PARENT, window, c->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, events);
+    xcb_flush(c->xcb);
+    return std::unique_ptr<ClipboardOffer>(new ClipboardOffer(std::move(c), window));
+}
+
+bool ClipboardOffer::paste(const std::string& text, bool secret, const std::function<void()>& paste,
+                           std::chrono::milliseconds settle, std::chrono::milliseconds limit) {
+    const x11::Connection& c = *connection_;
+    Serving serving{.text = text, .secret = secret};
+    serving.taken_at = server_time(c, window_);
+    serving.manager = selection_owner(c, c.atoms[x11::kClipboardManager]);
+    xcb_set_selection_owner(c.xcb, window_, c.atoms[x11::kClipboard], serving.taken_at);
+    if (selection_owner(c, c.atoms[x11::kClipboard]) != window_) return false;
+
+    paste();
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        handle_events(c, &serving);
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        if (serving.lost || elapsed >= limit || (serving.delivered && elapsed >= settle)) break;
+        if (xcb_connection_has_error(c.xcb)) return false;
+        wait_for_events(c, std::chrono::duration_cast<std::chrono::milliseconds>(
+                               (serving.delivered ? settle : limit) - elapsed));
+    }
+    // Another program that took the selection meanwhile keeps it.
+    if (!serving.lost) {
+        xcb_set_selection_owner(c.xcb, XCB_NONE, c.atoms[x11::kClipboard], serving.taken_at);
+    }
+    c.sync();
+    handle_events(c, nullptr);
+    return serving.delivered;
+}
+
+}  // namespace kps::platform

@@ -1,0 +1,38 @@
+#include "driver_inputs.h"
+
+#include <stdlib.h>
+
+#include <string_view>
+#include <vector>
+
+extern char** environ;
+
+namespace kps::biometric_driver {
+namespace {
+
+constexpr std::string_view kPrefix = "BIOMETRIC_";
+
+std::string read(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+DriverInputs take_driver_inputs() {
+    DriverInputs inputs{
+        .officer_user = read("BIOMETRIC_OFFICER_USER"),
+        .officer_password = read("BIOMETRIC_OFFICER_PASSWORD"),
+        .card_number = read("BIOMETRIC_CARD_NUMBER"),
+        .app_path = read("BIOMETRIC_APP_PATH"),
+    };
+    std::vector<std::string> names;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view text(*entry);
+        if (text.starts_with(kPrefix)) names.emplace_back(text.substr(0, text.find('=')));
+    }
+    for (const std::string& name : names) unsetenv(name.c_str());
+    return inputs;
+}
+
+}  // namespace kps::biometric_driver

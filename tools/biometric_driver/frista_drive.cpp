@@ -1,0 +1,202 @@
+// FRISTA is found by its process, window titles and sizes, and driven with clicks at
+// positions relative to its windows. Its dashboard's input box is looked up on the desktop
+// through UI Automation (class "TkChild"), which a program running under Wine does not expose
+// to X11: the drive takes its "no box" branch and clicks the window's centre.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "app_search.h"
+#include "drives.h"
+#include "platform/process_table.h"
+#include "timing.h"
+
+namespace kps::biometric_driver {
+namespace {
+
+using namespace std::chrono_literals;
+namespace keysym = platform::keysym;
+using platform::ScreenSize;
+using platform::XWindowId;
+
+constexpr std::string_view kProcessName = "frista";
+// Helper windows of the toolkit and the input method, never FRISTA's own.
+constexpr std::array<std::string_view, 3> kExcludedClasses = {"TtkMonitorClass", "MSCTFIME UI",
+                                                              "IME"};
+constexpr std::string_view kLoginWord = "login";
+constexpr std::string_view kResultPopupTitle = "Hasil Pengenalan Wajah";
+constexpr int kMinWidth = 100;
+constexpr int kMinHeight = 80;
+constexpr ScreenSize kLoginSize{806, 529};
+constexpr ScreenSize kDashboardSize{1206, 549};
+// Where a window centred on a screen smaller than itself is placed.
+constexpr int kFallbackPosition = 50;
+
+constexpr milliseconds kSettleLimit = 8000ms;
+constexpr milliseconds kSettleInterval = 100ms;
+constexpr milliseconds kDashboardLimit = 15000ms;
+constexpr milliseconds kDashboardInterval = 150ms;
+
+constexpr std::string_view kNotFound = "Jendela FRISTA tidak ditemukan";
+constexpr std::string_view kLoginInactive = "Jendela login FRISTA tidak aktif";
+constexpr std::string_view kNoDashboard = "Login FRISTA tidak berpindah ke dashboard";
+constexpr std::string_view kDashboardInactive = "Jendela dashboard FRISTA tidak aktif";
+
+struct FristaWindow {
+    XWindowId id = 0;
+    std::string title;
+};
+
+bool excluded_class(std::string_view window_class) {
+    // WM_CLASS holds the instance and the class name, joined by a blank.
+    return std::ranges::any_of(kExcludedClasses, [&](std::string_view excluded) {
+        return window_class == excluded || window_class.starts_with(std::string(excluded) + " ") ||
+               window_class.ends_with(" " + std::string(excluded));
+    });
+}
+
+// FRISTA's main window (its login window or its dashboard): shown or minimised, of a
+// "frista" process, not a helper class, minimised or larger than 100 by 80, and neither a
+// dialog, nor owned by another window, nor the result pop-up: a warning pop-up after a failed
+// login has no "Login" in its title and would otherwise pass for the dashboard, and a result
+// pop-up on top would be taken for it.
+std::optional<FristaWindow> find_frista_window(DriverDesktop& desktop) {
+    for (const auto& window : desktop.windows.client_windows_top_first()) {
+        if (!window.visible || !window.pid || window.dialog_type || window.transient ||
+            window.title == kResultPopupTitle) {
+            continue;
+        }
+        if (platform::program_name_of(*window.pid) != kProcessName) {
+            continue;
+        }
+        if (excluded_class(window.window_class)) continue;
+        if (!window.iconic) {
+            const auto rect = desktop.windows.geometry(window.id);
+            if (!rect || rect->width <= kMinWidth || rect->height <= kMinHeight) continue;
+        }
+        return FristaWindow{window.id, window.title};
+    }
+    return std::nullopt;
+}
+
+bool is_login(const FristaWindow& window) {
+    return lower_ascii(window.title).contains(kLoginWord);
+}
+
+// Restores the window, gives it `size` centred on the screen, keeps it above the kiosk and
+// activates it. (The Alt press that lifts the desktop's foreground lock on Windows has no X11
+// counterpart: activation requests marked as a pager's are taken.)
+void center_window(DriverDesktop& desktop, XWindowId window, ScreenSize size) {
+    const auto shown = shown_window(desktop, window);
+    desktop.windows.restore(window);
+    if (shown && shown->iconic) pause(60ms);
+    const ScreenSize screen = desktop.windows.screen_size();
+    const auto centred = [](int free) {
+        const int position = static_cast<int>(std::lround(free / 2.0));
+        return position < 0 ? kFallbackPosition : position;
+    };
+    desktop.windows.set_keep_above(window, true);
+    desktop.windows.move_resize(window, centred(screen.width - size.width),
+                                centred(screen.height - size.height), size);
+    desktop.windows.activate(window);
+    desktop.windows.sync();
+}
+
+// Whether the active window belongs to a FRISTA process.
+bool frista_in_front(DriverDesktop& desktop) {
+    const auto active = desktop.windows.active_window();
+    if (!active) return false;
+    const auto window = shown_window(desktop, *active);
+    return window && window->pid && platform::program_name_of(*window->pid) == kProcessName;
+}
+
+std::expected<void, std::string> bring_forward(DriverDesktop& desktop, const FristaWindow& window,
+                                               std::string_view failure) {
+    if (frista_in_front(desktop)) return {};
+    activate_by_title(desktop, window.title);
+    pause(150ms);
+    if (frista_in_front(desktop)) return {};
+    return std::unexpected(std::string(failure));
+}
+
+std::expected<FristaWindow, std::string> find_or_start(DriverDesktop& desktop,
+                                                       const DriverInputs& inputs) {
+    const auto find = [&] { return find_frista_window(desktop); };
+    std::optional<FristaWindow> window = find_running(kProcessName, find);
+    if (!window) window = start_and_find(inputs.app_path, find);
+    if (!window) return std::unexpected(std::string(kNotFound));
+
+    // Settle: a freshly started FRISTA may replace its first window (splash, login).
+    poll_until(bound(kSettleLimit), kSettleInterval, [&] {
+        if (auto current = find_frista_window(desktop)) {
+            window = std::move(current);
+            return true;
+        }
+        return false;
+    });
+    return *window;
+}
+
+std::expected<FristaWindow, std::string> log_in(DriverDesktop& desktop, FristaWindow window,
+                                                const DriverInputs& inputs) {
+    center_window(desktop, window.id, kLoginSize);
+    pause(250ms);
+    if (auto front = bring_forward(desktop, window, kLoginInactive); !front) {
+        return std::unexpected(front.error());
+    }
+    click_relative(desktop, window.id, 0.50, 0.42);  // user box
+    paste_exact_text(desktop, inputs.officer_user);
+    press_key(desktop, keysym::kTab);
+    pause(100ms);
+    paste_exact_text(desktop, inputs.officer_password, true);
+    click_relative(desktop, window.id, 0.50, 0.74);  // login button, pressed once
+
+    std::optional<FristaWindow> dashboard;
+    const auto deadline = std::chrono::steady_clock::now() + bound(kDashboardLimit);
+    while (!dashboard && std::chrono::steady_clock::now() < deadline) {
+        pause(kDashboardInterval);
+        auto current = find_frista_window(desktop);
+        if (current && !is_login(*current)) dashboard = std::move(current);
+    }
+    if (!dashboard) return std::unexpected(std::string(kNoDashboard));
+    return *dashboard;
+}
+
+// Closes a result pop-up left over from an earlier recognition. The close is a request: a
+// pop-up that hangs cannot hold the drive.
+void close_result_popups(DriverDesktop& desktop) {
+    for (const auto& window : desktop.windows.client_windows()) {
+        if (window.title == kResultPopupTitle) desktop.windows.request_close(window.id);
+    }
+    desktop.windows.sync();
+}
+
+}  // namespace
+
+std::expected<void, std::string> drive_frista(DriverDesktop& desktop, const DriverInputs& inputs) {
+    auto window = find_or_start(desktop, inputs);
+    if (!window) return std::unexpected(window.error());
+    if (is_login(*window)) {
+        window = log_in(desktop, *window, inputs);
+        if (!window) return std::unexpected(window.error());
+    }
+    close_result_popups(desktop);
+
+    if (inputs.card_number.empty()) {
+        desktop.windows.minimize_and_lower(window->id);
+        desktop.windows.sync();
+        return {};
+    }
+    center_window(desktop, window->id, kDashboardSize);
+    pause(200ms);
+    if (auto front = bring_forward(desktop, *window, kDashboardInactive); !front) return front;
+    // The input box cannot be looked up: the click at the centre lands in it. No Enter: FRISTA
+    // starts the recognition itself.
+    click_relative(desktop, window->id, 0.50, 0.50);
+    paste_exact_text(desktop, inputs.card_number);
+    desktop.windows.sync();
+    return {};
+}
+
+}  // namespace kps::biometric_driver

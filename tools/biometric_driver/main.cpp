@@ -1,0 +1,37 @@
+// kps-biometric-driver fingerprint|frista: logs the hospital's officer into the insurer's
+// biometric application and types the patient's card number into it, or, with an empty card
+// number, leaves it logged in and minimised (warm-up). Started by the kiosk with its values in
+// BIOMETRIC_OFFICER_USER, BIOMETRIC_OFFICER_PASSWORD, BIOMETRIC_CARD_NUMBER and
+// BIOMETRIC_APP_PATH. Exit status 0 on success; 1 with the reason on standard error.
+#include <cstdio>
+#include <string_view>
+
+#include "drives.h"
+
+namespace {
+
+using namespace kps::biometric_driver;
+
+int fail(std::string_view text) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Taken out of the environment before anything is started.
+    const DriverInputs inputs = take_driver_inputs();
+    const std::string_view app = argc == 2 ? argv[1] : "";
+    if (app != "fingerprint" && app != "frista") {
+        return fail("usage: kps-biometric-driver fingerprint|frista");
+    }
+    auto desktop = open_desktop();
+    if (!desktop) {
+        return fail(app == "frista" ? "Jendela FRISTA tidak ditemukan"
+                                    : "Jendela aplikasi sidik jari tidak ditemukan");
+    }
+    const auto driven =
+        app == "frista" ? drive_frista(*desktop, inputs) : drive_fingerprint(*desktop, inputs);
+    return driven ? 0 : fail(driven.error());
+}
