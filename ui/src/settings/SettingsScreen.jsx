@@ -36,6 +36,15 @@ const TABS = [
   { id: 'security', label: 'Keamanan & PIN', Icon: Lock, Panel: SecurityTab },
 ];
 
+function readText(file) {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(reader.result);
+    reader.onerror = () => reject(reader.error);
+    reader.readAsText(file);
+  });
+}
+
 const CLOSED_ALERT = { isOpen: false, type: 'info', title: '', message: '' };
 
 // A rejection's own message only when the page raised it; the backend's texts stay unshown here.
@@ -101,7 +110,7 @@ export default function SettingsScreen({ onBackToHome }) {
     SoundFeedback.playClick();
     let text;
     try {
-      text = await file.text();
+      text = await readText(file);
     } catch (failure) {
       setBusy(false);
       input.value = '';
