@@ -135,6 +135,26 @@ describe('settings screen against the real backend', () => {
     await page.screenshot({ path: screenshotPath('settings-database.png') });
   });
 
+  it('lists what the biometric applications lack, as the backend sees it on this machine', async () => {
+    await openSettings();
+    await tab('BPJS VClaim & Antrean');
+    await page.getByLabel('Metode yang tersedia').selectOption('both');
+    await page.getByLabel('Username Petugas BPJS').fill('');
+    const readiness = page.getByTestId('biometric-readiness');
+    await readiness.getByText('Kredensial biometrik belum lengkap.').waitFor();
+    const expected = server.invokeDirectly('check_biometric_readiness_cmd', {
+      config: { ...storedConfig().biometric, methods: 'both', user_finger: '' },
+    }).ok;
+    assert.deepEqual(await readiness.locator('p').allTextContents(), expected);
+
+    await page.getByLabel('Username Petugas BPJS').fill('petugas');
+    await page.getByLabel('Password Petugas BPJS').fill('sandi');
+    await readiness.getByText('Kredensial biometrik belum lengkap.').waitFor({ state: 'detached' });
+    await page.getByLabel('Metode yang tersedia').selectOption('none');
+    await readiness.waitFor({ state: 'detached' });
+    assert.equal(await page.getByLabel('Jalankan warmup otomatis saat kerovana dibuka').isDisabled(), true);
+  });
+
   it('exports the working copy as config.json after confirmation', async () => {
     await openSettings();
     await tab('Database MySQL');
