@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
-import { launchKioskBrowser, screenshotPath, startPageServer } from './harness.mjs';
+import { launchKioskBrowser, openKiosk, screenshotPath, startPageServer } from './harness.mjs';
 
 let server;
 let browser;
@@ -19,16 +19,11 @@ after(async () => {
   await server?.stop();
 });
 
-async function openKiosk() {
-  await page.goto(server.url);
-  await page.waitForFunction(() => window.__kpsCalls.some((call) => call.cmd === 'set_kiosk_mode_cmd'));
-}
-
 const lastSeen = () => page.evaluate(() => window.localStorage.getItem('kps_last_seen_version'));
 
 describe('change log', () => {
   it('records the running version on the first start and opens the history from the version chip', async () => {
-    await openKiosk();
+    await openKiosk(page, server.url);
     assert.equal(await lastSeen(), '1.2.17');
     assert.equal(await page.getByRole('dialog').count(), 0);
 
@@ -45,7 +40,7 @@ describe('change log', () => {
 
   it('shows the notes once after an update, until they are acknowledged', async () => {
     await page.evaluate(() => window.localStorage.setItem('kps_last_seen_version', '1.2.16'));
-    await openKiosk();
+    await openKiosk(page, server.url);
     const whatsNew = page.getByRole('dialog', { name: 'Pembaruan Berhasil Dipasang! 🎉' });
     await whatsNew.getByText('Kiosk Kerovana Sulvaki SEP kini aktif di versi v1.2.17.').waitFor();
     // Leaving through the history view acknowledges nothing.
@@ -53,10 +48,10 @@ describe('change log', () => {
     await page.getByRole('dialog', { name: 'Catatan Rilis & Log Pembaruan' }).getByRole('button', { name: 'TUTUP', exact: true }).click();
     assert.equal(await lastSeen(), '1.2.16');
 
-    await openKiosk();
+    await openKiosk(page, server.url);
     await whatsNew.getByRole('button', { name: 'MENGERTI & LANJUTKAN' }).click();
     assert.equal(await lastSeen(), '1.2.17');
-    await openKiosk();
+    await openKiosk(page, server.url);
     await page.getByText('Selamat Datang Di Kerovana Pasien Sulvaki').waitFor();
     assert.equal(await page.getByRole('dialog').count(), 0);
   });

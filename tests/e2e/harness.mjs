@@ -161,6 +161,12 @@ export async function launchKioskBrowser() {
   };
 }
 
+// Loads the page and waits until its start-up (configuration read and placement) is done.
+export async function openKiosk(page, url) {
+  await page.goto(url);
+  await page.waitForFunction(() => window.__kpsCalls.some((call) => call.cmd === 'set_kiosk_mode_cmd'));
+}
+
 export function screenshotPath(name) {
   mkdirSync(artifactsDir, { recursive: true });
   return join(artifactsDir, name);

@@ -6,7 +6,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, beforeEach, describe, it } from 'node:test';
 
-import { launchKioskBrowser, screenshotPath, startPageServer } from './harness.mjs';
+import { launchKioskBrowser, openKiosk, screenshotPath, startPageServer } from './harness.mjs';
 
 let server;
 let browser;
@@ -44,8 +44,7 @@ async function closeAlert(title) {
 
 beforeEach(async () => {
   page = await browser.context.newPage();
-  await page.goto(server.url);
-  await page.waitForFunction(() => window.__kpsCalls.some((call) => call.cmd === 'set_kiosk_mode_cmd'));
+  await openKiosk(page, server.url);
 });
 
 describe('settings screen against the real backend', () => {

@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
-import { launchKioskBrowser, screenshotPath, startPageServer } from './harness.mjs';
+import { launchKioskBrowser, openKiosk, screenshotPath, startPageServer } from './harness.mjs';
 
 const DEV_KEY = new URL('../fixtures/updater/dev.key', import.meta.url).pathname;
 
@@ -102,8 +102,7 @@ before(async () => {
   server = await startPageServer();
   browser = await launchKioskBrowser();
   page = await browser.context.newPage();
-  await page.goto(server.url);
-  await page.waitForFunction(() => window.__kpsCalls.some((call) => call.cmd === 'set_kiosk_mode_cmd'));
+  await openKiosk(page, server.url);
 });
 
 after(async () => {

@@ -1,8 +1,9 @@
 import { useEffect, useState } from 'react';
-import { ArrowRight, History, Sparkles, X } from 'lucide-react';
+import { ArrowRight, History, Sparkles } from 'lucide-react';
 
 import { appVersion } from '../app/version.js';
 import Backdrop from '../shared/Backdrop.jsx';
+import DialogCloseButton from '../shared/DialogCloseButton.jsx';
 import {
   CHANGELOG,
   findChangelogEntry,
@@ -83,15 +84,7 @@ export default function ChangelogModal({ isOpen, onClose, mode = 'history', entr
                 : 'Riwayat perubahan fitur, perbaikan bug, dan keamanan sistem kiosk.'}
             </p>
           </div>
-          <button
-            type="button"
-            title="Tutup dialog"
-            aria-label="Tutup dialog"
-            onClick={close}
-            className="rounded-full p-2 text-slate-400 hover:bg-slate-100"
-          >
-            <X className="h-5 w-5" aria-hidden="true" />
-          </button>
+          <DialogCloseButton label="Tutup dialog" onClick={close} className="" />
         </div>
         {!whatsNew && entries.length > 0 && (
           <div className="flex flex-wrap items-center gap-2 border-b border-slate-100 px-6 py-3">

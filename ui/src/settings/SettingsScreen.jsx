@@ -17,6 +17,7 @@ import { KioskApi } from '../api/KioskApi.js';
 import { isKioskPlacement } from '../app/placement.js';
 import AlertModal from '../shared/AlertModal.jsx';
 import LoadingOverlay from '../shared/LoadingOverlay.jsx';
+import { readFile } from '../shared/readFile.js';
 import { SoundFeedback } from '../shared/SoundFeedback.js';
 import BpjsBiometricTab from './BpjsBiometricTab.jsx';
 import DatabaseTab from './DatabaseTab.jsx';
@@ -35,15 +36,6 @@ const TABS = [
   { id: 'updater', label: 'Auto-Update Sistem', Icon: RefreshCw, Panel: UpdaterTab },
   { id: 'security', label: 'Keamanan & PIN', Icon: Lock, Panel: SecurityTab },
 ];
-
-function readText(file) {
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => resolve(reader.result);
-    reader.onerror = () => reject(reader.error);
-    reader.readAsText(file);
-  });
-}
 
 const CLOSED_ALERT = { isOpen: false, type: 'info', title: '', message: '' };
 
@@ -110,7 +102,7 @@ export default function SettingsScreen({ onBackToHome }) {
     SoundFeedback.playClick();
     let text;
     try {
-      text = await readText(file);
+      text = await readFile(file);
     } catch (failure) {
       setBusy(false);
       input.value = '';

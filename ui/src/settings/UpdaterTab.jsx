@@ -4,6 +4,7 @@ import { Download, History, RefreshCw, ShieldAlert, Sparkles, ToggleLeft, Toggle
 import { KioskApi } from '../api/KioskApi.js';
 import { UPDATE_MANIFEST_URL } from '../app/buildSettings.js';
 import { useBackendEvent } from '../bridge/useBackendEvent.js';
+import ProgressBar from '../shared/ProgressBar.jsx';
 import { reasonText } from '../shared/reasonText.js';
 import { beginInstall, endInstall, useInstalling } from '../update/installState.js';
 import { DEFAULT_NOTES, installerAddress, manifestAddress, progressFrom } from '../update/updateRules.js';
@@ -176,9 +177,7 @@ export default function UpdaterTab({ config, setConfig }) {
             </p>
             {ownInstall && (
               <div className="mt-3">
-                <div className="h-2 overflow-hidden rounded-full bg-emerald-200">
-                  <div role="progressbar" aria-valuenow={progress.percentage} className="h-full bg-emerald-600" style={{ width: `${progress.percentage}%` }} />
-                </div>
+                <ProgressBar percentage={progress.percentage} className="h-2 bg-emerald-200" fill="bg-emerald-600" />
                 <div className="mt-1 flex items-center justify-between text-xs">
                   <span className="flex items-center gap-1">
                     <RefreshCw className="h-3 w-3 animate-spin" aria-hidden="true" />

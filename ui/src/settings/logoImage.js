@@ -2,16 +2,8 @@
 // (refused above 200 KB, since it is stored unresized), any other image fitted into 320 × 320 and
 // re-encoded as a PNG data address. Resolves with { logo } or { error }, or with nothing when the
 // file cannot be read or decoded as an image.
+import { readFile } from '../shared/readFile.js';
 import { LOGO_MAX_SIDE, SVG_LOGO_MAX_BYTES, SVG_TOO_LARGE_TEXT, scaledLogoSize } from './settingsRules.js';
-
-function readAsDataUrl(file) {
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => resolve(reader.result);
-    reader.onerror = () => reject(reader.error);
-    reader.readAsDataURL(file);
-  });
-}
 
 function decode(dataUrl) {
   return new Promise((resolve, reject) => {
@@ -26,9 +18,9 @@ export async function logoFromFile(file) {
   try {
     if (file.type === 'image/svg+xml') {
       if (file.size > SVG_LOGO_MAX_BYTES) return { error: SVG_TOO_LARGE_TEXT };
-      return { logo: await readAsDataUrl(file) };
+      return { logo: await readFile(file, 'dataURL') };
     }
-    const image = await decode(await readAsDataUrl(file));
+    const image = await decode(await readFile(file, 'dataURL'));
     const { width, height } = scaledLogoSize(image.naturalWidth, image.naturalHeight, LOGO_MAX_SIDE);
     const canvas = document.createElement('canvas');
     canvas.width = width;

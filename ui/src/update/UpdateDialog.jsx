@@ -1,7 +1,9 @@
 import { useEffect, useRef, useState } from 'react';
-import { Loader2, Lock, ShieldAlert, Sparkles, X } from 'lucide-react';
+import { Loader2, Lock, ShieldAlert, Sparkles } from 'lucide-react';
 
 import Backdrop from '../shared/Backdrop.jsx';
+import DialogCloseButton from '../shared/DialogCloseButton.jsx';
+import ProgressBar from '../shared/ProgressBar.jsx';
 
 function BypassDialog({ onClose, onVerify }) {
   const [entry, setEntry] = useState('');
@@ -23,18 +25,13 @@ function BypassDialog({ onClose, onVerify }) {
   return (
     <Backdrop layer="z-[80]" label="Bypass Kiosk Darurat">
       <div className="relative w-full max-w-sm animate-fade-in rounded-3xl bg-white p-6 shadow-2xl">
-        <button
-          type="button"
-          aria-label="Tutup"
+        <DialogCloseButton
           onClick={() => {
             setEntry('');
             setWrong(false);
             onClose();
           }}
-          className="absolute right-4 top-4 rounded-full p-2 text-slate-400 hover:bg-slate-100"
-        >
-          <X className="h-5 w-5" aria-hidden="true" />
-        </button>
+        />
         <h2 className="mb-1 text-lg font-black text-slate-900">Bypass Kiosk Darurat</h2>
         <p className="mb-4 text-sm text-slate-500">Masukkan PIN Admin untuk membuka kunci kerovana sementara.</p>
         <input
@@ -94,14 +91,7 @@ export default function UpdateDialog({
         <div className="relative w-full max-w-2xl animate-fade-in overflow-hidden rounded-3xl bg-white shadow-2xl">
           <div className={`h-2 ${forced ? 'bg-gradient-to-r from-amber-500 to-red-600' : 'bg-emerald-500'}`} />
           {!forced && !downloading && (
-            <button
-              type="button"
-              aria-label="Tutup"
-              onClick={onClose}
-              className="absolute right-4 top-5 rounded-full p-2 text-slate-400 hover:bg-slate-100"
-            >
-              <X className="h-5 w-5" aria-hidden="true" />
-            </button>
+            <DialogCloseButton onClick={onClose} className="absolute right-4 top-5" />
           )}
           <div className="p-8">
             <div className="mb-4 flex items-center gap-4">
@@ -140,16 +130,7 @@ export default function UpdateDialog({
             )}
             {downloading ? (
               <div className="mt-5">
-                <div className="h-3 overflow-hidden rounded-full bg-slate-200">
-                  <div
-                    role="progressbar"
-                    aria-valuenow={progress.percentage}
-                    aria-valuemin={0}
-                    aria-valuemax={100}
-                    className="h-full bg-emerald-500 transition-all"
-                    style={{ width: `${progress.percentage}%` }}
-                  />
-                </div>
+                <ProgressBar percentage={progress.percentage} />
                 <div className="mt-2 flex items-center justify-between text-sm text-slate-600">
                   <span className="flex items-center gap-2">
                     <Loader2 className="h-4 w-4 animate-spin" aria-hidden="true" />
