@@ -1,7 +1,7 @@
 import { Suspense, lazy, useCallback, useEffect, useState } from 'react';
 
 import { KioskApi } from '../api/KioskApi.js';
-import { hasUnseenVersion } from '../changelog/changelog.js';
+import { hasUnseenVersion } from '../changelog/lastSeen.js';
 import KioskLayout from '../frame/KioskLayout.jsx';
 import AdminPinModal from '../pin/AdminPinModal.jsx';
 import OfficerPinModal from '../pin/OfficerPinModal.jsx';

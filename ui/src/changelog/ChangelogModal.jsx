@@ -9,8 +9,8 @@ import {
   findChangelogEntry,
   formatChangelogDate,
   initialEntry,
-  markVersionSeen,
 } from './changelog.js';
+import { markVersionSeen } from './lastSeen.js';
 
 const runningVersion = findChangelogEntry(appVersion)?.version ?? appVersion;
 

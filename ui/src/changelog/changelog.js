@@ -1,9 +1,6 @@
-// The release notes compiled into the page, and the one browser-storage key that remembers which
-// version's notes were acknowledged on this machine.
+// The release notes compiled into the page (loaded with the change-log dialog, not at start-up).
 import { appVersion } from '../app/version.js';
 import entries from './changelog.json';
-
-export const LAST_SEEN_KEY = 'kps_last_seen_version';
 
 // Numeric parts of a version text ("v1.2.17" → [1, 2, 17]); parts that are not numbers count 0.
 function versionParts(version) {
@@ -58,31 +55,4 @@ export function formatChangelogDate(date) {
   const parsed = new Date(`${date}T00:00:00Z`);
   if (Number.isNaN(parsed.getTime()) || parsed.toISOString().slice(0, 10) !== date) return date;
   return LONG_DATE.format(parsed);
-}
-
-function storage() {
-  return window.localStorage;
-}
-
-export function markVersionSeen() {
-  try {
-    storage().setItem(LAST_SEEN_KEY, appVersion);
-  } catch {
-    // Without storage nothing is remembered.
-  }
-}
-
-// Whether this machine has not yet acknowledged the running version's notes. The first start
-// (nothing stored) records the running version and shows nothing; a failing storage shows nothing.
-export function hasUnseenVersion() {
-  try {
-    const seen = storage().getItem(LAST_SEEN_KEY);
-    if (seen === null) {
-      storage().setItem(LAST_SEEN_KEY, appVersion);
-      return false;
-    }
-    return seen !== appVersion;
-  } catch {
-    return false;
-  }
 }

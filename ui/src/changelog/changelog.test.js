@@ -3,15 +3,13 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { appVersion } from '../app/version.js';
 import {
   CHANGELOG,
-  LAST_SEEN_KEY,
   compareVersions,
   findChangelogEntry,
   formatChangelogDate,
-  hasUnseenVersion,
   initialEntry,
-  markVersionSeen,
   orderChangelog,
 } from './changelog.js';
+import { LAST_SEEN_KEY, hasUnseenVersion, markVersionSeen } from './lastSeen.js';
 
 describe('change-log ordering', () => {
   it.each([
