@@ -154,6 +154,39 @@ describe('settings screen against the real backend', () => {
     assert.equal(await page.getByLabel('Jalankan warmup otomatis saat kerovana dibuka').isDisabled(), true);
   });
 
+  it('shrinks a picked logo to fit 320 × 320 and stores it as a PNG data address', async () => {
+    // A 1000 × 333 JPEG drawn by the browser itself.
+    const jpeg = await page.evaluate(() => {
+      const canvas = document.createElement('canvas');
+      canvas.width = 1000;
+      canvas.height = 333;
+      const context = canvas.getContext('2d');
+      context.fillStyle = '#0f766e';
+      context.fillRect(0, 0, 1000, 333);
+      return canvas.toDataURL('image/jpeg', 0.9).split(',')[1];
+    });
+    await openSettings();
+    await tab('Profil Faskes & Printer');
+    await page.getByTestId('logo-file').setInputFiles({ name: 'logo.jpg', mimeType: 'image/jpeg', buffer: Buffer.from(jpeg, 'base64') });
+    await page.getByTestId('logo-badge').getByText('Logo Kustom').waitFor();
+    await page.getByRole('button', { name: 'SIMPAN KONFIGURASI' }).click();
+    await closeAlert('Konfigurasi Disimpan');
+    const logo = storedConfig().hospital.logo;
+    assert.match(logo, /^data:image\/png;base64,/);
+    const size = await page.evaluate(
+      (source) =>
+        new Promise((resolve) => {
+          const image = new Image();
+          image.onload = () => resolve([image.naturalWidth, image.naturalHeight]);
+          image.src = source;
+        }),
+      logo,
+    );
+    assert.deepEqual(size, [320, 107]);
+    await page.getByRole('button', { name: 'KEMBALI KE BERANDA' }).click();
+    await page.waitForFunction((source) => document.querySelector('header img')?.getAttribute('src') === source, logo);
+  });
+
   it('exports the working copy as config.json after confirmation', async () => {
     await openSettings();
     await tab('Database MySQL');
