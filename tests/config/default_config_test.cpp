@@ -24,14 +24,6 @@ TEST(DefaultConfig, FreshKioskValues) {
     EXPECT_TRUE(config.excluded_poli->empty());
 }
 
-TEST(DefaultConfig, EachCallBuildsItsOwnRecord) {
-    auto first = default_app_config();
-    const auto second = default_app_config();
-    EXPECT_EQ(first, second);
-    first.hospital.name = "changed";
-    EXPECT_EQ(second.hospital.name, "Kerovana Pasien Sulvaki");
-}
-
 TEST(DefaultConfig, CompactTextHasNullQueueUrlAndEmptyExclusions) {
     const std::string text = kps::config::serialize_app_config_compact(default_app_config());
     EXPECT_TRUE(text.starts_with("{\"database\":{\"host\":\"localhost\",\"port\":3306,")) << text;

@@ -62,6 +62,12 @@ TEST(UpdateCheck, FailureTexts) {
     server().put("/teapot", {.status = 418, .body = "x"});
     server().put("/odd-status", {.status = 299, .body = "{}"});
     server().put("/bad-status", {.status = 599, .body = "x"});
+    server().put("/trailing", {.body = R"({"version":"1.3.0"} x)"});
+    server().put("/two", {.body = R"({"version":"1.3.0"}{"version":"9.0.0"})"});
+    server().put("/bom", {.body = "\xEF\xBB\xBF{\"version\":\"1.3.0\"}"});
+    server().put("/nul", {.body = std::string("{\"version\":\"1.3.0\"}\0", 20)});
+    server().put("/deep",
+                 {.body = "{\"notes\": " + std::string(200, '[') + std::string(200, ']') + "}"});
     struct Case {
         std::string url;
         std::string error;
@@ -75,6 +81,21 @@ TEST(UpdateCheck, FailureTexts) {
         {server().url("/empty"),
          "Format file latest.json tidak valid (bukan JSON): EOF while parsing a value at line 1 "
          "column 0"},
+        // Read by the configuration's own reader: nothing may follow the manifest.
+        {server().url("/trailing"),
+         "Format file latest.json tidak valid (bukan JSON): trailing characters at line 1 column "
+         "21"},
+        {server().url("/two"),
+         "Format file latest.json tidak valid (bukan JSON): trailing characters at line 1 column "
+         "20"},
+        {server().url("/bom"),
+         "Format file latest.json tidak valid (bukan JSON): expected value at line 1 column 1"},
+        {server().url("/nul"),
+         "Format file latest.json tidak valid (bukan JSON): trailing characters at line 1 column "
+         "20"},
+        {server().url("/deep"),
+         "Format file latest.json tidak valid (bukan JSON): recursion limit exceeded at line 1 "
+         "column 137"},
         {"", "Tidak dapat menghubungi server update: builder error"},
         {"http://127.0.0.1:1/latest.json",
          "Tidak dapat menghubungi server update: error sending request for url "
@@ -112,13 +133,12 @@ TEST(UpdateCheck, ASelfSignedServerIsRefused) {
     tls.Get("/latest.json", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(R"({"version":"9.0.0"})", "application/json");
     });
-    const int port = tls.bind_to_any_port("127.0.0.1");
-    std::thread t([&] { tls.listen_after_bind(); });
-    while (!tls.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/latest.json";
+    std::optional<tools::ServerThread> listening;
+    listening.emplace(tls);
+    const std::string url =
+        "https://127.0.0.1:" + std::to_string(listening->port()) + "/latest.json";
     auto r = test_updater_endpoint(url);
-    tls.stop();
-    t.join();
+    listening.reset();
     fs::remove_all(dir);
     ASSERT_FALSE(r) << "a certificate nobody vouches for must not be trusted";
     EXPECT_EQ(r.error(),
