@@ -39,10 +39,14 @@ function isolatedEnv(home) {
   };
 }
 
-export async function startPageServer() {
+// `devUpdaterKey`: the server is built with the development updater key (its secret is
+// tests/fixtures/updater/dev.key), as a kiosk that accepts test installers; the kiosk's own build
+// has no key and refuses every installer.
+export async function startPageServer({ devUpdaterKey = false } = {}) {
   const home = mkdtempSync(join(tmpdir(), 'kps-e2e-home-'));
   const env = isolatedEnv(home);
-  const server = spawn(required('KPS_PAGE_SERVER'), [required('KPS_UI_DIST')], {
+  const program = required(devUpdaterKey ? 'KPS_PAGE_SERVER_DEV_KEY' : 'KPS_PAGE_SERVER');
+  const server = spawn(program, [required('KPS_UI_DIST')], {
     env,
     cwd: home,
     stdio: ['pipe', 'pipe', 'inherit'],

@@ -99,7 +99,7 @@ before(async () => {
     '/forged/setup.sh': forged.body,
     '/forged/setup.sh.minisig': forged.signature,
   });
-  server = await startPageServer();
+  server = await startPageServer({ devUpdaterKey: true });
   browser = await launchKioskBrowser();
   page = await browser.context.newPage();
   await openKiosk(page, server.url);
