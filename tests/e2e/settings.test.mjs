@@ -26,10 +26,14 @@ const configFile = () => join(server.home, 'AppData', 'KerovanaSulvakiSEP', 'con
 const storedConfig = () => server.invokeDirectly('get_app_config').ok;
 const tab = (label) => page.getByRole('tab', { name: label }).click();
 
-// Five presses on the version button and the built-in PIN lead to the settings screen.
+// Five presses on the version button and the built-in PIN lead to the settings screen. The
+// presses are made inside the page at once: five separate clicks from the test can take longer
+// than the gesture's 3 s on a loaded machine.
 async function openSettings() {
-  const versionButton = page.getByTitle('Klik 5x untuk masuk ke menu Pengaturan Admin');
-  for (let press = 0; press < 5; press += 1) await versionButton.click();
+  await page.evaluate(() => {
+    const versionButton = document.querySelector('[title="Klik 5x untuk masuk ke menu Pengaturan Admin"]');
+    for (let press = 0; press < 5; press += 1) versionButton.click();
+  });
   await page.getByRole('dialog', { name: 'MASUKKAN PIN ADMIN' }).waitFor();
   await page.keyboard.type('5807');
   await page.keyboard.press('Enter');

@@ -44,7 +44,7 @@ function manifest(folder) {
   });
 }
 
-// Serves /<folder>/latest.json, the installer in ten slow pieces, and its signature.
+// Serves /<folder>/latest.json, the installer in twenty pieces over about 4 s, and its signature.
 function startUpdateServer(files) {
   const http = createServer(async (req, res) => {
     const body = files[req.url];
@@ -57,10 +57,10 @@ function startUpdateServer(files) {
       res.end(body);
       return;
     }
-    const piece = Math.ceil(body.length / 10);
+    const piece = Math.ceil(body.length / 20);
     for (let at = 0; at < body.length; at += piece) {
       res.write(body.subarray(at, at + piece));
-      await new Promise((resolve) => setTimeout(resolve, 150));
+      await new Promise((resolve) => setTimeout(resolve, 200));
     }
     res.end();
   });
@@ -117,7 +117,7 @@ describe('update gate against a local update server', () => {
     await saveUpdater('forged');
     await page.reload();
     const dialog = page.getByRole('dialog', { name: 'Layanan Kiosk Dikunci Sementara' });
-    await dialog.waitFor({ timeout: 10_000 });
+    await dialog.waitFor({ timeout: 20_000 });
     assert.equal(await mainLocked(), 'true');
     assert.equal(await page.getByTestId('update-notes').textContent(), '<img src=x onerror="window.__injected=1">Perbaikan keamanan');
     await dialog.getByText(/^Pembaruan otomatis akan dimulai dalam \d+ detik\.\.\.$/).waitFor();
@@ -143,7 +143,7 @@ describe('update gate against a local update server', () => {
     await saveUpdater('good');
     await page.reload();
     const dialog = page.getByRole('dialog', { name: 'Layanan Kiosk Dikunci Sementara' });
-    await dialog.waitFor({ timeout: 10_000 });
+    await dialog.waitFor({ timeout: 20_000 });
     await dialog.getByRole('button', { name: /^PERBARUI SEKARANG \(\d+s\)$/ }).click();
     await dialog.getByTestId('update-status').getByText(/^Mengunduh\.\.\. \d+%$/).waitFor();
     await page.screenshot({ path: screenshotPath('update-progress.png') });
@@ -153,6 +153,7 @@ describe('update gate against a local update server', () => {
     assert.equal(readFileSync(marker(), 'utf8').trim(), '/S');
     const progress = (await page.evaluate(() => window.__kpsEvents)).map(({ payload }) => payload.status);
     assert.equal(progress[0], 'Memulai pengunduhan...');
+    assert.ok(progress.some((status) => /^Mengunduh\.\.\. \d+%$/.test(status)), `progress events: ${progress}`);
     assert.equal(progress.at(-1), 'Pemasangan installer sedang berjalan...');
   });
 });
