@@ -2,6 +2,7 @@
 // insurer's app merged with today's BPJS outpatient visits) and the self-pay booking record.
 #pragma once
 
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,5 +68,13 @@ struct BookingUmumRow {
 
 BookingUmumRow read_booking_umum_row(const RowReader& row);
 void to_json(common::Json& json, const BookingUmumRow& row);
+
+// Today's self-pay bookings still waiting for check-in ("Belum") whose record number or
+// booking number is `key` (bound unchanged), with their patient, doctor, clinic and payer
+// names, in the database's order. The hospital system's own `booking_registrasi` has no
+// `no_booking` column: there only the record number is matched and `no_booking` is empty.
+// Whether the column exists is looked up once per pool. Fails with the client's text.
+std::expected<std::vector<BookingUmumRow>, std::string> find_booking_umum(const DbPool& pool,
+                                                                          std::string_view key);
 
 }  // namespace kps::db
