@@ -1,13 +1,27 @@
+import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 
 const fromHere = (path) => fileURLToPath(new URL(path, import.meta.url));
 
+// The release notes are compiled into the page; the same list is also published as
+// /changelog.json beside it.
+const changelogAsset = {
+  name: 'kps-changelog-asset',
+  generateBundle() {
+    this.emitFile({
+      type: 'asset',
+      fileName: 'changelog.json',
+      source: readFileSync(fromHere('./src/changelog/changelog.json')),
+    });
+  },
+};
+
 // The kiosk serves the built page from its own scheme at the root path, so assets are
 // addressed absolutely. CMake passes --outDir into the build tree.
 export default defineConfig({
-  plugins: [react()],
+  plugins: [react(), changelogAsset],
   base: '/',
   resolve: {
     alias: {

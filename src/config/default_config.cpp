@@ -19,11 +19,11 @@ std::string_view biometric_methods_name(BiometricMethods methods) {
 }
 
 std::string default_base_url_vclaim() {
-    return "https://apijkn.bpjs-kesehatan.go.id/vclaim-rest";
+    return std::string(build::kInsurerHost) + "/vclaim-rest";
 }
 
 std::string default_base_url_antrean() {
-    return "https://apijkn.bpjs-kesehatan.go.id/antreanrs";
+    return std::string(build::kInsurerHost) + "/antreanrs";
 }
 
 std::string default_update_manifest_url() {

@@ -1,5 +1,10 @@
+import { Suspense, lazy } from 'react';
+
 import AdmissionQueueScreen from '../antrian/AdmissionQueueScreen.jsx';
 import HomeScreen from '../home/HomeScreen.jsx';
+
+// Staff screens are loaded when first opened, not at start-up.
+const SettingsScreen = lazy(() => import('../settings/SettingsScreen.jsx'));
 
 // The screens reachable from the home tiles and the footer, by page id. Each screen receives
 // `onBackToHome` (and the loaded configuration); "admin-settings" receives the variant that
@@ -7,6 +12,7 @@ import HomeScreen from '../home/HomeScreen.jsx';
 // is not navigable: its tile leads nowhere.
 export const SCREENS = {
   'antrian-admisi': AdmissionQueueScreen,
+  'admin-settings': SettingsScreen,
 };
 
 export function isNavigable(pageId) {
@@ -18,5 +24,9 @@ export function renderPage(pageId, { config, onNavigate, onBackToHome, onLeaveSe
   const Screen = Object.hasOwn(SCREENS, pageId) ? SCREENS[pageId] : null;
   if (!Screen) return <HomeScreen config={config} onNavigate={onNavigate} />;
   const back = pageId === 'admin-settings' ? onLeaveSettings : onBackToHome;
-  return <Screen config={config} onBackToHome={back} />;
+  return (
+    <Suspense fallback={null}>
+      <Screen config={config} onBackToHome={back} />
+    </Suspense>
+  );
 }
