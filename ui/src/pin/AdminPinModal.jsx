@@ -1,18 +1,39 @@
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { Lock, X } from 'lucide-react';
 
 import Backdrop from '../shared/Backdrop.jsx';
 import { SoundFeedback } from '../shared/SoundFeedback.js';
 import TouchNumpad from '../shared/TouchNumpad.jsx';
 import PinDots from './PinDots.jsx';
+import { afterWrongEntry, lockSecondsLeft, NO_FAILURES } from './pinLockout.js';
 import { acceptedAdminPins } from './pins.js';
 
 // The technician's PIN before the settings screen, checked against the configuration the frame
-// loaded. No limit on attempts.
+// loaded. Wrong entries in a row lock the dialog for a growing time (pinLockout.js); the count
+// outlives closing the dialog.
 export default function AdminPinModal({ isOpen, config, onClose, onSuccess }) {
   const [entry, setEntry] = useState('');
   const [wrong, setWrong] = useState(false);
+  const [failures, setFailures] = useState(NO_FAILURES);
+  const [lockLeft, setLockLeft] = useState(0);
+
+  useEffect(() => {
+    if (!isOpen) return;
+    setEntry('');
+    setWrong(false);
+  }, [isOpen]);
+
+  // The visible countdown of a lock.
+  useEffect(() => {
+    const tick = () => setLockLeft(lockSecondsLeft(failures, Date.now()));
+    tick();
+    if (failures.lockedUntil <= Date.now()) return undefined;
+    const timer = setInterval(tick, 250);
+    return () => clearInterval(timer);
+  }, [failures]);
+
   if (!isOpen) return null;
+  const locked = lockLeft > 0;
 
   const close = () => {
     setEntry('');
@@ -20,15 +41,18 @@ export default function AdminPinModal({ isOpen, config, onClose, onSuccess }) {
     onClose();
   };
   const verify = (text) => {
+    if (lockSecondsLeft(failures, Date.now()) > 0) return;
     if (acceptedAdminPins(config).includes(text)) {
       SoundFeedback.playSuccess();
       setEntry('');
       setWrong(false);
+      setFailures(NO_FAILURES);
       onSuccess();
     } else {
       SoundFeedback.playError();
       setWrong(true);
       setEntry('');
+      setFailures((state) => afterWrongEntry(state, Date.now()));
     }
   };
 
@@ -51,18 +75,26 @@ export default function AdminPinModal({ isOpen, config, onClose, onSuccess }) {
           <p className="text-sm text-slate-500">Khusus Teknisi / Petugas IT RS</p>
         </div>
         <PinDots entry={entry} />
-        {wrong && <p className="mb-3 text-center text-sm font-bold text-red-600">PIN salah! Silakan coba lagi.</p>}
+        {locked ? (
+          <p data-testid="pin-lockout" className="mb-3 text-center text-sm font-bold text-red-600">
+            {`Terlalu banyak PIN salah. Coba lagi dalam ${lockLeft} detik.`}
+          </p>
+        ) : (
+          wrong && <p className="mb-3 text-center text-sm font-bold text-red-600">PIN salah! Silakan coba lagi.</p>
+        )}
         <TouchNumpad
           value={entry}
           onChange={(next) => {
+            if (locked) return;
             setEntry(next);
             setWrong(false);
           }}
           onSubmit={verify}
           maxLength={4}
           submitLabel="VERIFIKASI PIN"
-          submitDisabled={entry.length === 0}
+          submitDisabled={locked || entry.length === 0}
           showPasteButton={false}
+          disabled={locked}
         />
       </div>
     </Backdrop>

@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { ArrowRight, Lock, X } from 'lucide-react';
 
 import Backdrop from '../shared/Backdrop.jsx';
@@ -23,6 +23,12 @@ export default function OfficerPinModal({
 }) {
   const [entry, setEntry] = useState('');
   const [wrong, setWrong] = useState(false);
+  // Each opening starts empty, whatever the last one left (a success or a close from outside).
+  useEffect(() => {
+    if (!isOpen) return;
+    setEntry('');
+    setWrong(false);
+  }, [isOpen]);
   if (!isOpen) return null;
 
   const close = () => {
