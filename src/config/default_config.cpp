@@ -33,6 +33,14 @@ std::string default_pin() {
     return std::string(build::kDefaultPin);
 }
 
+std::string fallback_kode_ppk() {
+    return std::string(build::kFallbackKodePpk);
+}
+
+std::string fallback_phone_number() {
+    return std::string(build::kFallbackPhoneNumber);
+}
+
 UpdaterConfig default_updater_config() {
     return UpdaterConfig{.enabled = true,
                          .server_url = default_update_manifest_url(),
