@@ -1,5 +1,6 @@
 #include "config/app_config.h"
 #include "config/build_settings.h"
+#include "platform/documents_folder.h"
 
 namespace kps::config {
 
@@ -39,6 +40,10 @@ std::string fallback_kode_ppk() {
 
 std::string fallback_phone_number() {
     return std::string(build::kFallbackPhoneNumber);
+}
+
+std::string default_sep_pdf_dir() {
+    return (platform::documents_folder() / "SEP").string();
 }
 
 UpdaterConfig default_updater_config() {
@@ -84,7 +89,7 @@ AppConfig default_app_config() {
         .methods = BiometricMethods::Both,
         .auto_warmup = true};
     config.printer_name = "POS-58";
-    config.sep_pdf_dir = "C:\\SEP";
+    config.sep_pdf_dir = default_sep_pdf_dir();
     config.sistem_antrian_url = std::nullopt;
     config.menus = KioskMenuConfig{};
     config.updater = default_updater_config();

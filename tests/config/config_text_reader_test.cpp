@@ -8,6 +8,7 @@
 
 namespace {
 
+using kps::config::default_app_config;
 using kps::config::parse_app_config_text;
 
 // A valid configuration, one member per line, with `replace` put in place of the member
@@ -210,7 +211,7 @@ TEST(ConfigTextReader, NestingLimitHoldsInsideSkippedValues) {
 TEST(ConfigTextReader, DefaultsOfAbsentKeys) {
     const auto config = parse_app_config_text(config_text());
     ASSERT_TRUE(config) << config.error();
-    EXPECT_EQ(config->sep_pdf_dir, "C:\\SEP");
+    EXPECT_EQ(config->sep_pdf_dir, default_app_config().sep_pdf_dir);
     EXPECT_FALSE(config->biometric);
     EXPECT_FALSE(config->sistem_antrian_url);
     EXPECT_FALSE(config->menus);
@@ -291,7 +292,7 @@ TEST(ConfigTextReader, ArrayFormOfTheRecord) {
         R"([["h", 1, "u", "p", "d"], ["c", "s", "k"], ["a", "b", "c", "d"], ["a", "b", "c", "d", "e", "f", "g"], null, "P"])";
     const auto config = parse_app_config_text(six);
     ASSERT_TRUE(config) << config.error();
-    EXPECT_EQ(config->sep_pdf_dir, "C:\\SEP");
+    EXPECT_EQ(config->sep_pdf_dir, default_app_config().sep_pdf_dir);
     EXPECT_FALSE(config->excluded_poli);
     const std::string thirteen =
         six.substr(0, six.size() - 1) + R"(, "S", null, null, null, null, null, 1])";
