@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "app/biometric_warmup.h"
 #include "app/command_reply.h"
 #include "app/kiosk_focus.h"
 #include "app/satusehat.h"
 #include "app/window_placement.h"
+#include "biometric/launch.h"
+#include "biometric/readiness.h"
 #include "bpjs/control_letter_search.h"
 #include "bpjs/fingerprint_dispensation.h"
 #include "bpjs/fingerprint_status.h"
@@ -135,9 +138,37 @@ CommandResult pengajuan_approval_fingerprint_cmd(const CommandArgs& args) {
                                                     a->keterangan);
 }
 
+// Biometric applications. A launch waits for its turn while another drive runs (up to a
+// minute), and a warm-up for its drivers: both run on the blocking pool, never on the thread
+// that serves the window.
+CommandResult launch_biometric_cmd(const CommandArgs& args) {
+    auto jenis = args.text("jenis");
+    if (!jenis) return std::unexpected(jenis.error());
+    auto no_kartu = args.text("noKartu");
+    if (!no_kartu) return std::unexpected(no_kartu.error());
+    return to_reply(biometric::launch_biometric_cmd(*jenis, *no_kartu));
+}
+
+CommandResult launch_frista_cmd(const CommandArgs& args) {
+    auto no_kartu = args.text("noKartu");
+    if (!no_kartu) return std::unexpected(no_kartu.error());
+    return to_reply(biometric::launch_biometric_cmd("frista", *no_kartu));
+}
+
+CommandResult check_biometric_readiness_cmd(const CommandArgs& args) {
+    auto config = args.record("config", config::parse_biometric_config_value);
+    if (!config) return std::unexpected(config.error());
+    return Json(biometric::check_biometric_readiness_cmd(*config));
+}
+
+CommandResult run_warmup_biometrics(const CommandArgs& args) {
+    auto result = warmup_biometrics_cmd(args.window());
+    if (!result) return std::unexpected(result.error());
+    return biometric::warmup_result_json(*result);
+}
+
 // Window control. The start-up placement (setup_app) is the shell's setup hook, not a
-// command. setup_app does not start the background biometric warm-up thread yet: that thread
-// comes together with the biometric warm-up itself.
+// command.
 CommandResult run_set_kiosk_mode(const CommandArgs& args) {
     auto enable = args.boolean("enable");
     if (!enable) return std::unexpected(enable.error());
@@ -188,6 +219,10 @@ const CommandTable& kiosk_commands() {
         {"pengajuan_fingerprint_cmd", Mode::Async, pengajuan_fingerprint_cmd},
         {"approval_fingerprint_cmd", Mode::Async, approval_fingerprint_cmd},
         {"pengajuan_approval_fingerprint_cmd", Mode::Async, pengajuan_approval_fingerprint_cmd},
+        {"launch_biometric_cmd", Mode::Blocking, launch_biometric_cmd},
+        {"launch_frista_cmd", Mode::Blocking, launch_frista_cmd},
+        {"check_biometric_readiness_cmd", Mode::Sync, check_biometric_readiness_cmd},
+        {"warmup_biometrics_cmd", Mode::Blocking, run_warmup_biometrics},
         {"print_ticket_cmd", Mode::Sync, print_ticket_cmd},
         {"get_total_antrian_loket_cmd", Mode::Async, get_total_antrian_loket_cmd},
         {"ambil_antrian_loket_cmd", Mode::Async, ambil_antrian_loket_cmd},

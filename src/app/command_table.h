@@ -10,7 +10,9 @@
 
 namespace kps::app {
 
-enum class Mode { Sync, Async };
+// Sync runs on the dispatcher's thread; Async as a task on the worker pool; Blocking on the
+// blocking pool, for commands that wait on other programs for a long time.
+enum class Mode { Sync, Async, Blocking };
 
 struct CommandSpec {
     std::string_view name;

@@ -24,7 +24,11 @@ bool dispatch_command(const CommandTable& table, CommandCall call) {
         return true;
     }
     auto moved = std::make_shared<CommandCall>(std::move(call));
-    common::spawn([command, moved] { serve(*command, *moved); });
+    if (command->mode == Mode::Blocking) {
+        common::spawn_blocking_detached([command, moved] { serve(*command, *moved); });
+    } else {
+        common::spawn([command, moved] { serve(*command, *moved); });
+    }
     return true;
 }
 

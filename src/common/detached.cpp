@@ -16,7 +16,7 @@ int running = 0;
 
 }  // namespace
 
-bool start_detached(std::function<void()> body) {
+std::expected<void, std::string> try_start_detached(std::function<void()> body) {
     {
         std::lock_guard lock(running_mutex);
         ++running;
@@ -28,15 +28,18 @@ bool start_detached(std::function<void()> body) {
             --running;
             running_changed.notify_all();
         }).detach();
-        return true;
+        return {};
     } catch (const std::system_error& e) {
-        {
-            std::lock_guard lock(running_mutex);
-            --running;
-        }
-        log_err("failed to spawn thread: {}", e.what());
-        return false;
+        std::lock_guard lock(running_mutex);
+        --running;
+        return std::unexpected(std::string(e.what()));
     }
+}
+
+bool start_detached(std::function<void()> body) {
+    auto started = try_start_detached(std::move(body));
+    if (!started) log_err("failed to spawn thread: {}", started.error());
+    return started.has_value();
 }
 
 bool wait_for_detached(std::chrono::milliseconds limit) {

@@ -1,0 +1,70 @@
+#include "biometric/driver.h"
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <string_view>
+#include <system_error>
+
+#include "platform/process_group.h"
+
+extern char** environ;
+
+namespace kps::biometric {
+namespace {
+
+constexpr std::string_view kDriverName = "kps-biometric-driver";
+constexpr std::string_view kValuePrefix = "BIOMETRIC_";
+
+// "Otomasi sidik jari" / "Otomasi login FRISTA": how the outcome texts name a drive.
+std::string_view run_name(BiometricApp app) {
+    return app == BiometricApp::Frista ? "Otomasi login FRISTA" : "Otomasi sidik jari";
+}
+
+}  // namespace
+
+std::filesystem::path driver_program() {
+    if (const char* path = std::getenv("KPS_BIOMETRIC_DRIVER"); path && *path) return path;
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return self.parent_path() / kDriverName;
+}
+
+std::vector<std::string> driver_environment(const DriveValues& values) {
+    std::vector<std::string> env;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string_view text(*entry);
+        if (!text.starts_with(kValuePrefix)) env.emplace_back(text);
+    }
+    env.push_back("BIOMETRIC_OFFICER_USER=" + values.user);
+    env.push_back("BIOMETRIC_OFFICER_PASSWORD=" + values.password);
+    env.push_back("BIOMETRIC_CARD_NUMBER=" + values.card_number);
+    env.push_back("BIOMETRIC_APP_PATH=" + values.app_path.string());
+    return env;
+}
+
+std::string start_failure_text(BiometricApp app, std::string_view reason) {
+    return fmt::format("Gagal menjalankan otomasi {}: {}",
+                       app == BiometricApp::Frista ? "FRISTA" : "sidik jari", reason);
+}
+
+std::expected<pid_t, std::string> start_driver(BiometricApp app, const DriveValues& values) {
+    auto started = platform::start_group_leader(
+        {driver_program().string(), std::string(app_word(app))}, driver_environment(values));
+    if (!started) return std::unexpected(start_failure_text(app, started.error()));
+    return *started;
+}
+
+std::expected<void, std::string> finish_drive(BiometricApp app, pid_t driver,
+                                              std::chrono::seconds bound) {
+    const auto ended = platform::wait_or_end_group(driver, bound);
+    if (!ended) {
+        return std::unexpected(fmt::format("{} dihentikan: tidak selesai dalam {} detik",
+                                           run_name(app), bound.count()));
+    }
+    if (ended->success()) return {};
+    const int code = ended->signal != 0 ? -ended->signal : ended->code;
+    return std::unexpected(fmt::format("{} gagal (kode: {})", run_name(app), code));
+}
+
+}  // namespace kps::biometric
