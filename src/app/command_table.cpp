@@ -18,6 +18,9 @@
 #include "bpjs/fingerprint_dispensation.h"
 #include "bpjs/fingerprint_status.h"
 #include "bpjs/referral_search.h"
+#include "checkin/checkin_mobilejkn.h"
+#include "checkin/checkin_umum.h"
+#include "checkin/sep_dan_registrasi.h"
 #include "common/log.h"
 #include "config/app_config_json.h"
 #include "config/config_store.h"
@@ -197,6 +200,28 @@ CommandResult ambil_antrian_loket_cmd(const CommandArgs&) {
     return to_reply(printing::ambil_antrian_loket_cmd());
 }
 
+CommandResult process_checkin_mobilejkn(const CommandArgs& args) {
+    auto payload = args.value("payload");
+    if (!payload) return std::unexpected(payload.error());
+    return to_reply(checkin::run_checkin_mobilejkn(*payload));
+}
+
+CommandResult submit_sep_dan_registrasi(const CommandArgs& args) {
+    auto payload = args.value("payload");
+    if (!payload) return std::unexpected(payload.error());
+    return to_reply(checkin::run_sep_dan_registrasi(*payload));
+}
+
+CommandResult process_checkin_umum(const CommandArgs& args) {
+    auto no_rkm_medis = args.text("noRkmMedis");
+    if (!no_rkm_medis) return std::unexpected(no_rkm_medis.error());
+    auto kd_dokter = args.text("kdDokter");
+    if (!kd_dokter) return std::unexpected(kd_dokter.error());
+    auto kd_poli = args.text("kdPoli");
+    if (!kd_poli) return std::unexpected(kd_poli.error());
+    return to_reply(checkin::run_checkin_umum(*no_rkm_medis, *kd_dokter, *kd_poli));
+}
+
 }  // namespace
 
 const CommandTable& kiosk_commands() {
@@ -223,6 +248,9 @@ const CommandTable& kiosk_commands() {
         {"launch_frista_cmd", Mode::Blocking, launch_frista_cmd},
         {"check_biometric_readiness_cmd", Mode::Sync, check_biometric_readiness_cmd},
         {"warmup_biometrics_cmd", Mode::Blocking, run_warmup_biometrics},
+        {"process_checkin_mobilejkn", Mode::Async, process_checkin_mobilejkn},
+        {"submit_sep_dan_registrasi", Mode::Async, submit_sep_dan_registrasi},
+        {"process_checkin_umum", Mode::Async, process_checkin_umum},
         {"print_ticket_cmd", Mode::Sync, print_ticket_cmd},
         {"get_total_antrian_loket_cmd", Mode::Async, get_total_antrian_loket_cmd},
         {"ambil_antrian_loket_cmd", Mode::Async, ambil_antrian_loket_cmd},

@@ -34,16 +34,16 @@ std::string default_pin() {
     return std::string(build::kDefaultPin);
 }
 
+std::string default_sep_pdf_dir() {
+    return (platform::documents_folder() / "SEP").string();
+}
+
 std::string fallback_kode_ppk() {
     return std::string(build::kFallbackKodePpk);
 }
 
 std::string fallback_phone_number() {
     return std::string(build::kFallbackPhoneNumber);
-}
-
-std::string default_sep_pdf_dir() {
-    return (platform::documents_folder() / "SEP").string();
 }
 
 UpdaterConfig default_updater_config() {

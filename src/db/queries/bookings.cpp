@@ -313,4 +313,28 @@ void to_json(common::Json& json, const BookingUmumRow& row) {
     json["png_jawab"] = row.png_jawab;
 }
 
+std::expected<void, std::string> mark_booking_terdaftar(Session& session,
+                                                        std::string_view no_rkm_medis,
+                                                        std::string_view kd_dokter,
+                                                        std::string_view kd_poli) {
+    static constexpr std::string_view kMarkRegistered =
+        "UPDATE booking_registrasi SET status = 'Terdaftar', waktu_kunjungan = NOW() "
+        "WHERE no_rkm_medis = ? AND tanggal_periksa = CURDATE() AND kd_dokter = ? AND kd_poli = ?";
+    const Param params[] = {no_rkm_medis, kd_dokter, kd_poli};
+    auto result = session.run(kMarkRegistered, params);
+    if (!result) return std::unexpected("Gagal update booking: " + result.error().message);
+    return {};
+}
+
+std::expected<std::uint64_t, std::string> mark_mobilejkn_checkin(const DbPool& pool,
+                                                                 std::string_view no_rawat) {
+    static constexpr std::string_view kMarkCheckin =
+        "UPDATE referensi_mobilejkn_bpjs SET validasi = NOW(), status = 'Checkin', statuskirim = "
+        "'Sudah' WHERE no_rawat = ?";
+    const Param params[] = {no_rawat};
+    auto result = pool->execute(kMarkCheckin, params);
+    if (!result) return std::unexpected(result.error());
+    return result->affected_rows;
+}
+
 }  // namespace kps::db

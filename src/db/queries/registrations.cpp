@@ -28,39 +28,50 @@ constexpr std::string_view kOperationRecord =
     "UNION SELECT 1 FROM laporan_operasi WHERE no_rawat = ? LIMIT 1";
 
 // The single integer of a one-row aggregate; a value that cannot be read counts as 0.
-std::expected<std::int64_t, std::string> last_number(const DbPool& pool, std::string_view sql,
-                                                     std::span<const Param> params,
-                                                     std::string_view column) {
-    auto result = pool->execute(sql, params);
+std::expected<std::int64_t, DbError> last_number(Session& session, std::string_view sql,
+                                                 std::span<const Param> params,
+                                                 std::string_view column) {
+    auto result = session.run(sql, params);
     if (!result) return std::unexpected(result.error());
     if (result->rows.empty()) return 0;
     return RowReader(*result, 0).int64(column);
 }
 
+// Runs one of the session functions on a connection borrowed for it, with the client's text
+// as the error.
+template <typename Body>
+auto on_borrowed(const DbPool& pool, Body body)
+    -> std::expected<typename std::invoke_result_t<Body, Session&>::value_type, std::string> {
+    auto session = Session::borrow(pool);
+    if (!session) return std::unexpected(session.error().message);
+    auto result = body(*session);
+    if (!result) return std::unexpected(result.error().message);
+    return std::move(*result);
+}
+
 }  // namespace
 
-std::expected<std::string, std::string> get_next_no_rawat(const DbPool& pool,
-                                                          std::string_view tgl_registrasi) {
+std::expected<std::string, DbError> get_next_no_rawat(Session& session,
+                                                      std::string_view tgl_registrasi) {
     const Param params[] = {tgl_registrasi};
-    auto last = last_number(pool, kLastVisitNumber, params, "last_num");
+    auto last = last_number(session, kLastVisitNumber, params, "last_num");
     if (!last) return std::unexpected(last.error());
     std::string prefix(tgl_registrasi);
     std::replace(prefix.begin(), prefix.end(), '-', '/');
     return fmt::format("{}/{:06}", prefix, *last + 1);
 }
 
-std::expected<std::string, std::string> get_next_no_reg(const DbPool& pool,
-                                                        std::string_view tgl_registrasi,
-                                                        std::string_view kd_poli,
-                                                        std::string_view kd_dokter) {
+std::expected<std::string, DbError> get_next_no_reg(Session& session,
+                                                    std::string_view tgl_registrasi,
+                                                    std::string_view kd_poli,
+                                                    std::string_view kd_dokter) {
     const Param params[] = {tgl_registrasi, kd_poli, kd_dokter};
-    auto last = last_number(pool, kLastQueueNumber, params, "last_reg");
+    auto last = last_number(session, kLastQueueNumber, params, "last_reg");
     if (!last) return std::unexpected(last.error());
     return fmt::format("{:03}", *last + 1);
 }
 
-std::expected<std::string, std::string> insert_reg_periksa(const DbPool& pool,
-                                                           const RegPeriksaInsert& v) {
+std::expected<void, DbError> insert_reg_periksa(Session& session, const RegPeriksaInsert& v) {
     const Param params[] = {
         std::string_view(v.no_reg),
         std::string_view(v.no_rawat),
@@ -82,8 +93,32 @@ std::expected<std::string, std::string> insert_reg_periksa(const DbPool& pool,
         std::string_view(v.status_bayar),
         std::string_view(v.status_poli),
     };
-    auto result = pool->execute(kInsertVisit, params);
-    if (!result) return std::unexpected("Gagal menyimpan reg_periksa: " + result.error());
+    auto result = session.run(kInsertVisit, params);
+    if (!result) return std::unexpected(result.error());
+    return {};
+}
+
+std::expected<std::string, std::string> get_next_no_rawat(const DbPool& pool,
+                                                          std::string_view tgl_registrasi) {
+    return on_borrowed(pool,
+                       [&](Session& session) { return get_next_no_rawat(session, tgl_registrasi); });
+}
+
+std::expected<std::string, std::string> get_next_no_reg(const DbPool& pool,
+                                                        std::string_view tgl_registrasi,
+                                                        std::string_view kd_poli,
+                                                        std::string_view kd_dokter) {
+    return on_borrowed(pool, [&](Session& session) {
+        return get_next_no_reg(session, tgl_registrasi, kd_poli, kd_dokter);
+    });
+}
+
+std::expected<std::string, std::string> insert_reg_periksa(const DbPool& pool,
+                                                           const RegPeriksaInsert& v) {
+    auto session = Session::borrow(pool);
+    if (!session) return std::unexpected("Gagal menyimpan reg_periksa: " + session.error().message);
+    auto inserted = insert_reg_periksa(*session, v);
+    if (!inserted) return std::unexpected("Gagal menyimpan reg_periksa: " + inserted.error().message);
     return v.no_rawat;
 }
 

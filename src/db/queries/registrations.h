@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "db/db_pool.h"
+#include "db/session.h"
 
 namespace kps::db {
 
@@ -48,6 +49,17 @@ std::expected<std::string, std::string> get_next_no_reg(const DbPool& pool,
 // Writes the visit; returns its visit number, or "Gagal menyimpan reg_periksa: {cause}".
 std::expected<std::string, std::string> insert_reg_periksa(const DbPool& pool,
                                                            const RegPeriksaInsert& visit);
+
+// The same three on one session, for numbering and writing a visit inside one transaction
+// under a lock; failures keep the server's error number (a duplicate visit number is
+// kErDuplicateEntry) and the insert's error is the client's text without a prefix.
+std::expected<std::string, DbError> get_next_no_rawat(Session& session,
+                                                      std::string_view tgl_registrasi);
+std::expected<std::string, DbError> get_next_no_reg(Session& session,
+                                                    std::string_view tgl_registrasi,
+                                                    std::string_view kd_poli,
+                                                    std::string_view kd_dokter);
+std::expected<void, DbError> insert_reg_periksa(Session& session, const RegPeriksaInsert& visit);
 
 // Whether the visit has an operation or an operation report; false on any failure.
 bool has_operasi_record(const DbPool& pool, std::string_view no_rawat);

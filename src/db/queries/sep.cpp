@@ -93,4 +93,15 @@ std::expected<std::optional<SuratKontrolLocalData>, std::string> get_surat_kontr
     return read_surat_kontrol_row(RowReader(*result, 0));
 }
 
+std::expected<std::optional<std::string>, std::string> find_sep_of_visit(const DbPool& pool,
+                                                                         std::string_view no_rawat) {
+    static constexpr std::string_view kSepOfVisit =
+        "SELECT no_sep FROM bridging_sep WHERE no_rawat = ? LIMIT 1";
+    const Param params[] = {no_rawat};
+    auto result = pool->execute(kSepOfVisit, params);
+    if (!result) return std::unexpected(result.error());
+    if (result->rows.empty()) return std::nullopt;
+    return RowReader(*result, 0).text("no_sep");
+}
+
 }  // namespace kps::db

@@ -55,6 +55,10 @@ struct BridgingSepInsert {
 std::expected<void, std::string> insert_bridging_sep(const DbPool& pool,
                                                      const BridgingSepInsert& sep);
 
+// The SEP number recorded for the visit, if any. Fails with the client's text.
+std::expected<std::optional<std::string>, std::string> find_sep_of_visit(const DbPool& pool,
+                                                                         std::string_view no_rawat);
+
 // A control letter as the hospital database records it, with the patient data of the SEP it
 // was issued from (empty texts when that SEP is not on record).
 struct SuratKontrolLocalData {
