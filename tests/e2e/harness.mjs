@@ -20,7 +20,7 @@ export const artifactsDir = process.env.KPS_E2E_ARTIFACTS ?? join(tmpdir(), 'kps
 // A fresh home for the backend so that it reads no configuration of this machine: its own
 // application-data folder, no volumes to import a technician's file from, and a working folder
 // without one.
-function isolatedEnv(home) {
+export function isolatedEnv(home) {
   return {
     ...process.env,
     HOME: home,

@@ -1,6 +1,7 @@
-import { Copy, Fingerprint, Lock, ScanFace, ShieldCheck, X } from 'lucide-react';
+import { Copy, Fingerprint, Lock, ScanFace, ShieldCheck } from 'lucide-react';
 
 import Backdrop from '../shared/Backdrop.jsx';
+import CloseButton from '../shared/CloseButton.jsx';
 import { SoundFeedback } from '../shared/SoundFeedback.js';
 import { useCopiedFlag } from './useCopiedFlag.js';
 
@@ -84,14 +85,7 @@ export default function BiometricMethodModal({
   return (
     <Backdrop label="VALIDASI BIOMETRIK BPJS">
       <div className="relative max-h-full w-full max-w-4xl animate-fade-in overflow-y-auto rounded-3xl bg-white p-7 shadow-2xl">
-        <button
-          type="button"
-          aria-label="Tutup"
-          onClick={onClose}
-          className="absolute right-4 top-4 rounded-full p-2 text-slate-400 hover:bg-slate-100"
-        >
-          <X className="h-5 w-5" aria-hidden="true" />
-        </button>
+        <CloseButton onClick={onClose} />
         <h2 className="text-2xl font-black tracking-tight text-slate-900">VALIDASI BIOMETRIK BPJS</h2>
         <p className="text-sm text-slate-500">{`Pilih metode verifikasi biometrik BPJS untuk ${booking.nama ?? ''}`}</p>
         {isAdmisi && (

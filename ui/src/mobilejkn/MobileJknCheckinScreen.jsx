@@ -4,6 +4,7 @@ import { Copy, ScanLine } from 'lucide-react';
 import { KioskApi } from '../api/KioskApi.js';
 import OfficerPinModal from '../pin/OfficerPinModal.jsx';
 import AlertModal from '../shared/AlertModal.jsx';
+import GuideCard from '../shared/GuideCard.jsx';
 import IdleCountdown from '../shared/IdleCountdown.jsx';
 import LoadingOverlay from '../shared/LoadingOverlay.jsx';
 import { reasonText } from '../shared/reasonText.js';
@@ -469,36 +470,24 @@ export default function MobileJknCheckinScreen({ onBackToHome }) {
 }
 
 function Guide() {
-  const steps = [
-    <>
-      Arahkan <strong>QR Code</strong> Mobile JKN atau <strong>Barcode Surat Kontrol</strong> ke scanner di bawah, atau
-    </>,
-    <>
-      Ketik <strong>No. Surat Kontrol / No. Kartu BPJS / No. RM</strong> pada keypad di samping.
-    </>,
-    <>
-      Tekan tombol <strong>CARI DATA BOOKING</strong>.
-    </>,
-    <>
-      Konfirmasi data dan sistem akan otomatis menerbitkan <strong>SEP BPJS</strong> serta struk antrean poli.
-    </>,
-  ];
   return (
-    <section className="flex flex-col rounded-3xl border border-slate-200 bg-white p-6 shadow-sm">
-      <h3 className="mb-4 text-xl font-black text-slate-900">Petunjuk Check-in Mobile JKN</h3>
-      <ol className="flex flex-col gap-3">
-        {steps.map((step, index) => (
-          <li key={index} className="flex gap-3 text-slate-700">
-            <span className="flex h-7 w-7 shrink-0 items-center justify-center rounded-full bg-emerald-600 text-sm font-bold text-white">
-              {index + 1}
-            </span>
-            <span>{step}</span>
-          </li>
-        ))}
-      </ol>
-      <p className="mt-5 rounded-2xl bg-amber-50 px-4 py-3 text-sm text-amber-800">
-        Pastikan Anda telah melakukan rekam sidik jari (biometrik) BPJS jika diminta saat check-in.
-      </p>
-    </section>
+    <GuideCard
+      title="Petunjuk Check-in Mobile JKN"
+      steps={[
+        <>
+          Arahkan <strong>QR Code</strong> Mobile JKN atau <strong>Barcode Surat Kontrol</strong> ke scanner di bawah, atau
+        </>,
+        <>
+          Ketik <strong>No. Surat Kontrol / No. Kartu BPJS / No. RM</strong> pada keypad di samping.
+        </>,
+        <>
+          Tekan tombol <strong>CARI DATA BOOKING</strong>.
+        </>,
+        <>
+          Konfirmasi data dan sistem akan otomatis menerbitkan <strong>SEP BPJS</strong> serta struk antrean poli.
+        </>,
+      ]}
+      note="Pastikan Anda telah melakukan rekam sidik jari (biometrik) BPJS jika diminta saat check-in."
+    />
   );
 }

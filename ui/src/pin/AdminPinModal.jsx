@@ -1,7 +1,8 @@
 import { useEffect, useState } from 'react';
-import { Lock, X } from 'lucide-react';
+import { Lock } from 'lucide-react';
 
 import Backdrop from '../shared/Backdrop.jsx';
+import CloseButton from '../shared/CloseButton.jsx';
 import { SoundFeedback } from '../shared/SoundFeedback.js';
 import TouchNumpad from '../shared/TouchNumpad.jsx';
 import PinDots from './PinDots.jsx';
@@ -59,14 +60,7 @@ export default function AdminPinModal({ isOpen, config, onClose, onSuccess }) {
   return (
     <Backdrop label="MASUKKAN PIN ADMIN">
       <div className="relative w-full max-w-sm animate-fade-in rounded-3xl bg-white p-6 shadow-2xl">
-        <button
-          type="button"
-          aria-label="Tutup"
-          onClick={close}
-          className="absolute right-4 top-4 rounded-full p-2 text-slate-400 hover:bg-slate-100"
-        >
-          <X className="h-5 w-5" aria-hidden="true" />
-        </button>
+        <CloseButton onClick={close} />
         <div className="flex flex-col items-center text-center">
           <div className="mb-3 flex h-14 w-14 items-center justify-center rounded-full bg-slate-900 text-white">
             <Lock className="h-7 w-7" aria-hidden="true" />

@@ -1,8 +1,9 @@
 import { useEffect, useRef, useState } from 'react';
-import { AlertTriangle, CheckCircle2 } from 'lucide-react';
+import { CheckCircle2 } from 'lucide-react';
 
 import { KioskApi } from '../api/KioskApi.js';
 import AlertModal from '../shared/AlertModal.jsx';
+import GuideCard from '../shared/GuideCard.jsx';
 import IdleCountdown from '../shared/IdleCountdown.jsx';
 import LoadingOverlay from '../shared/LoadingOverlay.jsx';
 import { reasonText } from '../shared/reasonText.js';
@@ -233,34 +234,21 @@ function BookingChoices({ bookings, onPick }) {
 
 function Guide() {
   return (
-    <section className="flex flex-col rounded-3xl border border-slate-200 bg-white p-6 shadow-sm">
-      <h3 className="mb-4 text-xl font-black text-slate-900">Petunjuk Check-in Pasien Umum</h3>
-      <ol className="flex flex-col gap-3 text-slate-700">
-        {[
-          <>
-            Ketik <strong>Nomor Rekam Medis (No. RM)</strong> atau <strong>Kode Booking</strong> Anda pada keypad di
-            samping.
-          </>,
-          <>
-            Tekan tombol <strong>CARI DATA BOOKING</strong>.
-          </>,
-          <>Periksa kecocokan data nama pasien, dokter, dan poliklinik tujuan.</>,
-          <>
-            Tekan <strong>PROSES CHECK-IN</strong> untuk mencetak struk antrean poli.
-          </>,
-        ].map((step, index) => (
-          <li key={index} className="flex gap-3">
-            <span className="flex h-7 w-7 shrink-0 items-center justify-center rounded-full bg-emerald-600 text-sm font-bold text-white">
-              {index + 1}
-            </span>
-            <span>{step}</span>
-          </li>
-        ))}
-      </ol>
-      <p className="mt-5 flex items-start gap-2 rounded-2xl bg-amber-50 px-4 py-3 text-sm text-amber-800">
-        <AlertTriangle className="mt-0.5 h-4 w-4 shrink-0" aria-hidden="true" />
-        Bila belum memiliki booking, silakan mendaftar di loket pendaftaran petugas.
-      </p>
-    </section>
+    <GuideCard
+      title="Petunjuk Check-in Pasien Umum"
+      steps={[
+        <>
+          Ketik <strong>Nomor Rekam Medis (No. RM)</strong> atau <strong>Kode Booking</strong> Anda pada keypad di samping.
+        </>,
+        <>
+          Tekan tombol <strong>CARI DATA BOOKING</strong>.
+        </>,
+        <>Periksa kecocokan data nama pasien, dokter, dan poliklinik tujuan.</>,
+        <>
+          Tekan <strong>PROSES CHECK-IN</strong> untuk mencetak struk antrean poli.
+        </>,
+      ]}
+      note="Bila belum memiliki booking, silakan mendaftar di loket pendaftaran petugas."
+    />
   );
 }
