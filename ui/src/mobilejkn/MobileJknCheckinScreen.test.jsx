@@ -166,4 +166,30 @@ describe('MobileJknCheckinScreen', () => {
     expect(document.querySelector('img[src="x"]')).toBeNull();
     expect(screen.getByText('Bebas Validasi Biometrik (< 17 Tahun)')).toBeTruthy();
   });
+
+  it('gives up after 60 s, brings the kiosk to the front and unlocks the fingerprint option', async () => {
+    answerCommands({
+      get_app_config: CONFIG,
+      search_booking_mobilejkn: [booking({})],
+      check_bpjs_fingerprint: NOT_VALID,
+      launch_biometric_cmd: null,
+      focus_kiosk_window_cmd: null,
+    });
+    render(<MobileJknCheckinScreen onBackToHome={() => {}} />);
+    search('000001');
+    await screen.findByText('TERKUNCI (COBA FRISTA DULU)');
+    vi.useFakeTimers();
+    fireEvent.click(screen.getByText('PENGENALAN WAJAH (FRISTA)'));
+    await act(async () => {});
+    expect(screen.getByTestId('biometric-countdown').textContent).toBe('60s');
+    for (let second = 0; second < 60; second += 1) {
+      await act(async () => vi.advanceTimersByTime(1000));
+    }
+    expect(screen.getByText('Waktu Validasi Habis')).toBeTruthy();
+    expect(screen.getByText('CADANGAN (TERBUKA)')).toBeTruthy();
+    expect(calls('focus_kiosk_window_cmd').length).toBeGreaterThan(0);
+    // One status request at a time, the first 1.2 s after the launch: 50 in 60 s at most.
+    expect(calls('check_bpjs_fingerprint').length - 1).toBeLessThanOrEqual(50);
+  });
 });
+
