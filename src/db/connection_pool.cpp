@@ -10,6 +10,13 @@ PooledConnection::~PooledConnection() {
     if (pool_ && connection_) pool_->release(std::move(connection_));
 }
 
+void PooledConnection::discard() {
+    if (!connection_) return;
+    connection_->mark_broken();
+    if (pool_) pool_->release(std::move(connection_));
+    connection_.reset();
+}
+
 ConnectionPool::ConnectionPool(ConnectParams params, PoolSettings settings)
     : params_(std::move(params)), settings_(settings) {}
 
@@ -87,7 +94,7 @@ std::expected<PooledConnection, std::string> ConnectionPool::acquire() {
             continue;
         }
 
-        auto opened = Connection::open(params_, deadline);
+        auto opened = Connection::open(params_, deadline, settings_.statement_timeout);
         if (!opened) {
             std::lock_guard lock(mutex_);
             --open_;
@@ -111,6 +118,13 @@ void ConnectionPool::release(std::unique_ptr<Connection> connection) {
     std::lock_guard lock(mutex_);
     idle_.push_back(std::move(connection));
     wake_front();
+}
+
+std::expected<ResultSet, DbError> ConnectionPool::run(std::string_view sql,
+                                                      std::span<const Param> params) {
+    auto connection = acquire();
+    if (!connection) return std::unexpected(DbError{.code = 0, .message = connection.error()});
+    return (*connection)->run(sql, params);
 }
 
 std::expected<ResultSet, std::string> ConnectionPool::execute(std::string_view sql,

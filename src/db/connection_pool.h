@@ -23,6 +23,8 @@ struct PoolSettings {
     std::chrono::milliseconds acquire_timeout = std::chrono::seconds(5);
     std::chrono::milliseconds idle_timeout = std::chrono::seconds(600);
     std::chrono::milliseconds max_lifetime = std::chrono::seconds(1800);
+    // Longest wait for one network read or write of a statement (see Connection::open).
+    std::chrono::seconds statement_timeout = kDefaultStatementTimeout;
 };
 
 class ConnectionPool;
@@ -37,6 +39,10 @@ class PooledConnection {
 
     Connection& operator*() const { return *connection_; }
     Connection* operator->() const { return connection_.get(); }
+    // False once discarded (or moved from).
+    explicit operator bool() const { return connection_ != nullptr; }
+    // Closes the connection now instead of handing it back to the pool.
+    void discard();
 
   private:
     std::shared_ptr<ConnectionPool> pool_;
@@ -55,6 +61,8 @@ class ConnectionPool : public std::enable_shared_from_this<ConnectionPool> {
     std::expected<PooledConnection, std::string> acquire();
 
     // Borrows a connection for one statement.
+    std::expected<ResultSet, DbError> run(std::string_view sql, std::span<const Param> params = {});
+    // The same with the failure as the client's text alone.
     std::expected<ResultSet, std::string> execute(std::string_view sql,
                                                   std::span<const Param> params = {});
 

@@ -13,9 +13,10 @@
 
 namespace kps::db {
 
-// One SEP as the check-ins fill it; every field is a text (empty when absent, never NULL)
-// referring to the caller's strings for the duration of the call. Each is named after the
-// column it fills.
+// One SEP as the check-ins fill it; every field is a text (empty when absent) referring to the
+// caller's strings for the duration of the call. Each is named after the column it fills. An
+// empty or zero date (`tglsep`, `tglrujukan`, `tanggal_lahir`) is stored as NULL, every other
+// empty field as the empty text.
 struct BridgingSepInsert {
     std::string_view no_sep;
     std::string_view no_rawat;
