@@ -17,7 +17,7 @@ namespace kps::app {
 biometric::WarmupResult warmup_blocking_task(const config::BiometricConfig& biometric,
                                              platform::KioskWindow& window);
 
-// Body of warmup_biometrics_cmd; runs on the blocking pool (a warm-up holds its thread for
+// Body of warmup_biometrics_cmd; run as a task of the runtime (a warm-up holds its thread for
 // minutes). A stored configuration without a biometric section warms nothing up. Fails only
 // when the warm-up itself faults, with the fault's description.
 std::expected<biometric::WarmupResult, std::string> warmup_biometrics_cmd(

@@ -141,9 +141,9 @@ CommandResult pengajuan_approval_fingerprint_cmd(const CommandArgs& args) {
                                                     a->keterangan);
 }
 
-// Biometric applications. A launch waits for its turn while another drive runs (up to a
-// minute), and a warm-up for its drivers: both run on the blocking pool, never on the thread
-// that serves the window.
+// Biometric applications. A launch may wait up to a minute for another drive to end and a
+// warm-up waits for its drivers: both run as tasks of the runtime, which grows rather than
+// let them hold up other commands, never on the thread that serves the window.
 CommandResult launch_biometric_cmd(const CommandArgs& args) {
     auto jenis = args.text("jenis");
     if (!jenis) return std::unexpected(jenis.error());
@@ -244,10 +244,10 @@ const CommandTable& kiosk_commands() {
         {"pengajuan_fingerprint_cmd", Mode::Async, pengajuan_fingerprint_cmd},
         {"approval_fingerprint_cmd", Mode::Async, approval_fingerprint_cmd},
         {"pengajuan_approval_fingerprint_cmd", Mode::Async, pengajuan_approval_fingerprint_cmd},
-        {"launch_biometric_cmd", Mode::Blocking, launch_biometric_cmd},
-        {"launch_frista_cmd", Mode::Blocking, launch_frista_cmd},
+        {"launch_biometric_cmd", Mode::Async, launch_biometric_cmd},
+        {"launch_frista_cmd", Mode::Async, launch_frista_cmd},
         {"check_biometric_readiness_cmd", Mode::Sync, check_biometric_readiness_cmd},
-        {"warmup_biometrics_cmd", Mode::Blocking, run_warmup_biometrics},
+        {"warmup_biometrics_cmd", Mode::Async, run_warmup_biometrics},
         {"process_checkin_mobilejkn", Mode::Async, process_checkin_mobilejkn},
         {"submit_sep_dan_registrasi", Mode::Async, submit_sep_dan_registrasi},
         {"process_checkin_umum", Mode::Async, process_checkin_umum},

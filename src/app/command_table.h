@@ -10,9 +10,7 @@
 
 namespace kps::app {
 
-// Sync runs on the dispatcher's thread; Async as a task on the worker pool; Blocking on the
-// blocking pool, for commands that wait on other programs for a long time.
-enum class Mode { Sync, Async, Blocking };
+enum class Mode { Sync, Async };
 
 struct CommandSpec {
     std::string_view name;

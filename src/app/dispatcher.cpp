@@ -2,15 +2,33 @@
 
 #include <fmt/format.h>
 
+#include <exception>
 #include <memory>
+#include <string_view>
 
+#include "common/log.h"
 #include "common/runtime.h"
 
 namespace kps::app {
 namespace {
 
+CommandResult internal_error(std::string_view command, std::string_view what) {
+    common::log_err("[VESTRA-BACKEND] ❌ Perintah {} gagal: {}", command, what);
+    return std::unexpected(fmt::format("Terjadi kesalahan internal: {}", what));
+}
+
+// Runs the command and answers the call. An exception from a body (a library's reaction to a
+// malformed value, an overflow) becomes this call's error text: it must not end the kiosk in
+// the middle of a patient's check-in, nor leave the page waiting.
 void serve(const CommandSpec& command, CommandCall& call) {
-    CommandResult result = command.run(CommandArgs(call));
+    CommandResult result;
+    try {
+        result = command.run(CommandArgs(call));
+    } catch (const std::exception& e) {
+        result = internal_error(command.name, e.what());
+    } catch (...) {
+        result = internal_error(command.name, "unknown exception");
+    }
     call.reply(std::move(result));
 }
 
@@ -24,11 +42,7 @@ bool dispatch_command(const CommandTable& table, CommandCall call) {
         return true;
     }
     auto moved = std::make_shared<CommandCall>(std::move(call));
-    if (command->mode == Mode::Blocking) {
-        common::spawn_blocking_detached([command, moved] { serve(*command, *moved); });
-    } else {
-        common::spawn([command, moved] { serve(*command, *moved); });
-    }
+    common::spawn([command, moved] { serve(*command, *moved); });
     return true;
 }
 

@@ -1,8 +1,14 @@
-// The shared asynchronous runtime: a pool of worker threads for asynchronous commands and a
-// separate pool for blocking work (biometric warm-up, long file or process waits), both
-// created on first use and living until the process ends.
+// The shared asynchronous runtime: the threads that run asynchronous commands and blocking
+// work (insurer and database calls, biometric drives, long file or process waits).
+//
+// Every task may wait for a long time (an insurer call up to 60 s, a biometric drive up to
+// 150 s), so the runtime never lets waiting tasks hold up the others: it keeps one thread per
+// core and adds a thread whenever a task arrives while all of them are busy; the added
+// threads end after a while without work. KPS_WORKER_THREADS sets the number of kept threads
+// (for example 2, to behave like a two-core kiosk).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <future>
 #include <memory>
@@ -10,13 +16,14 @@
 
 namespace kps::common {
 
-// Runs `task` on a worker thread; nobody waits for it.
+// Runs `task` on a runtime thread; nobody waits for it. An exception that escapes the task
+// is written to standard error and ends nothing else.
 void spawn(std::function<void()> task);
 
-// Runs `task` on the blocking pool; nobody waits for it.
+// The same, for work known to block; kept as its own name for the callers' sake.
 void spawn_blocking_detached(std::function<void()> task);
 
-// Runs `fn` on the blocking pool and returns a future of its result.
+// Runs `fn` on a runtime thread and returns a future of its result.
 template <typename Fn>
 auto spawn_blocking(Fn fn) -> std::future<std::invoke_result_t<Fn>> {
     using Result = std::invoke_result_t<Fn>;
@@ -25,5 +32,8 @@ auto spawn_blocking(Fn fn) -> std::future<std::invoke_result_t<Fn>> {
     spawn_blocking_detached([task] { (*task)(); });
     return future;
 }
+
+// The number of threads the runtime keeps (one per core, or KPS_WORKER_THREADS).
+std::size_t worker_threads();
 
 }  // namespace kps::common

@@ -89,8 +89,8 @@ std::expected<pid_t, std::string> start_group_leader(const std::vector<std::stri
     posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
     // Its own group, so that ending it at the bound also ends whatever it started there.
     posix_spawnattr_setpgroup(&setup.attributes, 0);
-    // Pool threads block every signal; the helper must start with none blocked and the
-    // default dispositions, or it could not be asked to end.
+    // The helper starts with no signal blocked and the default dispositions, whatever the
+    // calling thread has set, so that it can always be asked to end.
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&setup.attributes, &none);

@@ -51,6 +51,12 @@ CommandResult slow(const CommandArgs& a) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     return fast(a);
 }
+// A body that meets a malformed value the way library code reacts to one: by throwing.
+CommandResult throws(const CommandArgs& a) {
+    auto value = a.value("value");
+    if (!value) return std::unexpected(value.error());
+    return Json(std::stoi(value->get<std::string>()));
+}
 CommandResult window_label(const CommandArgs& a) {
     a.window()->set_focus();
     return Json(a.window()->label());
@@ -66,6 +72,8 @@ const std::vector<CommandSpec> kFakeCommands = {
     {"get_poliklinik_list_cmd", Mode::Async, fast},
     {"focus_kiosk_window_cmd", Mode::Sync, window_label},
     {"pengajuan_approval_fingerprint_cmd", Mode::Async, fast},  // 34
+    {"check_app_configured", Mode::Sync, throws},
+    {"get_total_antrian_loket_cmd", Mode::Async, throws},
 };
 const CommandTable kFakeTable{kFakeCommands};
 
@@ -190,6 +198,33 @@ TEST(Dispatcher, AsyncCommandRejectsMissingArgumentInItsTask) {
                                "invalid args `tag` for command `pengajuan_approval_fingerprint_"
                                "cmd`: command pengajuan_approval_fingerprint_cmd missing "
                                "required key tag")));
+}
+
+TEST(Dispatcher, AnExceptionInACommandBecomesItsErrorText) {
+    struct Case {
+        Json value;
+        std::string what;
+    };
+    const std::vector<Case> cases = {
+        {Json(5), "[json.exception.type_error.302] type must be string, but is number"},
+        {Json("99999999999"), "stoi"},
+        {Json("x"), "stoi"},
+    };
+    for (const std::string name : {"check_app_configured", "get_total_antrian_loket_cmd"}) {
+        for (const auto& c : cases) {
+            ::testing::internal::CaptureStderr();
+            const Outcome out = call(name, Json{{"value", c.value}});
+            const std::string logged = ::testing::internal::GetCapturedStderr();
+            ASSERT_TRUE(out.result.has_value()) << name << " was never answered";
+            EXPECT_EQ(*out.result,
+                      CommandResult(std::unexpected("Terjadi kesalahan internal: " + c.what)))
+                << name;
+            EXPECT_NE(logged.find(name + " gagal: " + c.what), std::string::npos) << logged;
+        }
+    }
+    // The process and the runtime are still there for the next call.
+    EXPECT_EQ(*call("check_app_configured", Json{{"value", "42"}}).result, Json(42));
+    EXPECT_EQ(*call("get_total_antrian_loket_cmd", Json{{"value", "7"}}).result, Json(7));
 }
 
 }  // namespace

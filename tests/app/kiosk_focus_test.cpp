@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config_folder.h"
+#include "focus_restore_ops.h"
 #include "recording_window.h"
 
 namespace kps::app {
@@ -16,16 +17,8 @@ namespace {
 using Ops = std::vector<std::string>;
 using namespace std::chrono_literals;
 
-const Ops kKioskOps = {"native_handle",
-                       "show",
-                       "unminimize",
-                       "set_fullscreen(true)",
-                       "set_decorations(false)",
-                       "set_always_on_top(true)",
-                       "set_focus",
-                       "set_always_on_top(false)",
-                       "set_focus"};
-const Ops kWindowedOps = {"native_handle", "show", "unminimize", "maximize", "set_focus"};
+const Ops& kKioskOps = testing::kKioskRestoreOps;
+const Ops& kWindowedOps = testing::kWindowedRestoreOps;
 
 // A window whose shell knows its native id and rejects every operation.
 class RejectingWindow : public tools::RecordingWindow {

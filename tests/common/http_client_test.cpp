@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <optional>
 #include <thread>
+
+#include "server_thread.h"
 
 namespace kps::common {
 namespace {
@@ -61,22 +64,15 @@ class LoopbackServer {
                                                  return true;
                                              });
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(1ms);
-    }
-    ~LoopbackServer() {
-        server_.stop();
-        thread_.join();
+        listening_.emplace(server_);
     }
     std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
+        return "http://127.0.0.1:" + std::to_string(listening_->port()) + path;
     }
 
   private:
     httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
+    std::optional<tools::ServerThread> listening_;
 };
 
 LoopbackServer& server() {

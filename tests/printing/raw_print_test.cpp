@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
 
 #include "test_printer.h"
 
@@ -115,6 +117,20 @@ TEST_F(RawPrint, NothingToSendIsNotASuccess) {
     auto sent = print_raw_to_printer(spooler, printer.name(), "");
     ASSERT_FALSE(sent);
     EXPECT_EQ(sent.error(), "Gagal mengirim data cetak ke printer '" + printer.name() + "'");
+}
+
+// The test printer's own set-up failure reaches the test as lpadmin's words, not as a
+// terminated program.
+TEST_F(RawPrint, TestPrinterReportsARefusedRegistration) {
+    try {
+        TestPrinter printer("kps/refused");
+        FAIL() << "lpadmin accepted a queue name with a slash";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("lpadmin -p kps/refused"), std::string::npos)
+            << e.what();
+        EXPECT_NE(std::string(e.what()).find("Printer name can only contain"), std::string::npos)
+            << e.what();
+    }
 }
 
 }  // namespace

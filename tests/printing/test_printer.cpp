@@ -6,8 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include "run_process.h"
@@ -40,13 +42,21 @@ TestPrinter::TestPrinter(const std::string& name) : name_(name + "-" + std::to_s
     if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
         listen(listener_, 8) != 0 ||
         getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw std::runtime_error("test printer: cannot listen on 127.0.0.1");
+        const std::string reason = std::strerror(errno);
+        if (listener_ >= 0) close(listener_);
+        throw std::runtime_error("test printer: cannot listen on 127.0.0.1: " + reason);
     }
     port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { serve(); });
+    // The queue is registered before the listener thread starts: a failure here throws with
+    // lpadmin's own words while nothing needs joining (the listener's backlog keeps any
+    // connection until the thread runs).
     const std::string failure = run_cups_tool(
         {"lpadmin", "-p", name_, "-E", "-v", "socket://127.0.0.1:" + std::to_string(port_)});
-    if (!failure.empty()) throw std::runtime_error("lpadmin -p " + name_ + ": " + failure);
+    if (!failure.empty()) {
+        close(listener_);
+        throw std::runtime_error("lpadmin -p " + name_ + ": " + failure);
+    }
+    thread_ = std::thread([this] { serve(); });
 }
 
 TestPrinter::~TestPrinter() {

@@ -112,13 +112,12 @@ TEST(UpdateCheck, ASelfSignedServerIsRefused) {
     tls.Get("/latest.json", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(R"({"version":"9.0.0"})", "application/json");
     });
-    const int port = tls.bind_to_any_port("127.0.0.1");
-    std::thread t([&] { tls.listen_after_bind(); });
-    while (!tls.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/latest.json";
+    std::optional<tools::ServerThread> listening;
+    listening.emplace(tls);
+    const std::string url =
+        "https://127.0.0.1:" + std::to_string(listening->port()) + "/latest.json";
     auto r = test_updater_endpoint(url);
-    tls.stop();
-    t.join();
+    listening.reset();
     fs::remove_all(dir);
     ASSERT_FALSE(r) << "a certificate nobody vouches for must not be trusted";
     EXPECT_EQ(r.error(),

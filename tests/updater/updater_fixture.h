@@ -13,8 +13,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+
+#include "server_thread.h"
 
 namespace kps::testing {
 
@@ -102,13 +105,7 @@ class UpdateServer {
                 res.set_chunked_content_provider(reply.content_type.c_str(), provider);
             }
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~UpdateServer() {
-        server_.stop();
-        thread_.join();
+        listening_.emplace(server_);
     }
 
     void put(const std::string& path, Reply reply) {
@@ -116,15 +113,14 @@ class UpdateServer {
         replies_[path] = std::move(reply);
     }
     std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
+        return "http://127.0.0.1:" + std::to_string(listening_->port()) + path;
     }
 
   private:
     httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
     std::mutex mutex_;
     std::map<std::string, Reply> replies_;
+    std::optional<tools::ServerThread> listening_;
 };
 
 }  // namespace kps::testing

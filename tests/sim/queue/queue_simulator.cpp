@@ -13,21 +13,13 @@ QueueSimulator::QueueSimulator(int port) {
     });
     server_.Post("/loket/ambil-antrian", [this](const httplib::Request& req,
                                                 httplib::Response& res) { handle_take(req, res); });
-    port_ = port == 0 ? server_.bind_to_any_port("127.0.0.1")
-                      : (server_.bind_to_port("127.0.0.1", port) ? port : -1);
-    if (port_ <= 0) throw std::runtime_error("queue simulator: cannot listen on 127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    // stop() only reaches a server that is already listening.
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    listening_.emplace(server_, port);
 }
 
-QueueSimulator::~QueueSimulator() {
-    server_.stop();
-    thread_.join();
-}
+QueueSimulator::~QueueSimulator() = default;
 
 std::string QueueSimulator::base_url() const {
-    return "http://127.0.0.1:" + std::to_string(port_);
+    return "http://127.0.0.1:" + std::to_string(port());
 }
 
 void QueueSimulator::script_count(QueueReply reply) {

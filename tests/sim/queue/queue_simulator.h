@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "server_thread.h"
+
 namespace kps::sim {
 
 // One scripted answer.
@@ -41,7 +43,7 @@ class QueueSimulator {
     QueueSimulator(const QueueSimulator&) = delete;
     QueueSimulator& operator=(const QueueSimulator&) = delete;
 
-    int port() const { return port_; }
+    int port() const { return listening_->port(); }
     std::string base_url() const;
 
     // The next count (GET /loket/antrian) or take (POST /loket/ambil-antrian) gets `reply`
@@ -58,14 +60,14 @@ class QueueSimulator {
     static void answer(const QueueReply& reply, httplib::Response& res);
 
     httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
     mutable std::mutex mutex_;
     std::deque<QueueReply> count_script_;
     std::deque<QueueReply> take_script_;
     std::vector<ReceivedRequest> requests_;
     std::vector<std::string> waiting_;
     int issued_ = 0;
+    // Last, so the server stops before the state its handlers use goes.
+    std::optional<tools::ServerThread> listening_;
 };
 
 }  // namespace kps::sim

@@ -1,0 +1,313 @@
+#include "biometric/launch.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <future>
+#include <thread>
+
+#include "biometric/drive_turn.h"
+#include "biometric_machine.h"
+#include "config_folder.h"
+
+namespace kps::biometric {
+namespace {
+
+using config::BiometricMethods;
+using testing::BiometricMachine;
+using testing::Drive;
+using testing::process_exists;
+using testing::process_running;
+using namespace std::chrono_literals;
+
+constexpr std::string_view kFrista = "C:\\frista\\frista.exe";
+constexpr std::string_view kFinger =
+    "C:\\Program Files (x86)\\BPJS Kesehatan\\Aplikasi Sidik Jari BPJS Kesehatan\\After.exe";
+
+// The checks of a patient launch decide in their order, and a refused launch starts nothing.
+TEST(LaunchChecks, FirstFailingCheckDecidesAndNothingStarts) {
+    struct Case {
+        BiometricMethods methods;
+        std::string jenis;
+        std::string user;
+        std::string password;
+        bool installed;
+        std::string expected;
+    };
+    const std::string creds = "Kredensial aplikasi biometrik belum diisi.";
+    const Case cases[] = {
+        {BiometricMethods::Both, "Frista", "u", "p", true,
+         "Metode biometrik Frista tidak diaktifkan pada pengaturan."},
+        {BiometricMethods::Both, "FRISTA", "u", "p", true,
+         "Metode biometrik FRISTA tidak diaktifkan pada pengaturan."},
+        {BiometricMethods::Both, "face", "u", "p", true,
+         "Metode biometrik face tidak diaktifkan pada pengaturan."},
+        {BiometricMethods::None, "frista", "", "", false,
+         "Metode biometrik frista tidak diaktifkan pada pengaturan."},
+        {BiometricMethods::Frista, "fingerprint", "u", "p", true,
+         "Metode biometrik fingerprint tidak diaktifkan pada pengaturan."},
+        {BiometricMethods::Fingerprint, "frista", "u", "p", true,
+         "Metode biometrik frista tidak diaktifkan pada pengaturan."},
+        {BiometricMethods::Both, "frista", "u", " \t", true, creds},
+        {BiometricMethods::Both, "fingerprint", "  ", "p", false, creds},
+        {BiometricMethods::Both, "fingerprint", "u", "p", false,
+         "Aplikasi fingerprint tidak ditemukan di komputer ini."},
+        {BiometricMethods::Frista, "frista", "u", "p", false,
+         "Aplikasi frista tidak ditemukan di komputer ini."},
+    };
+    for (const Case& c : cases) {
+        BiometricMachine machine;
+        if (c.installed) {
+            machine.install(kFrista);
+            machine.install(kFinger);
+        }
+        config::BiometricConfig biometric = BiometricMachine::settings(c.methods);
+        biometric.user_finger = c.user;
+        biometric.password_finger = c.password;
+        const auto launched = launch_biometric_method(c.jenis, "0001234567890", biometric);
+        ASSERT_FALSE(launched) << c.jenis;
+        EXPECT_EQ(launched.error(), c.expected);
+        std::this_thread::sleep_for(50ms);
+        EXPECT_TRUE(machine.drives().empty()) << c.expected;
+    }
+}
+
+TEST(LaunchCommand, WithoutBiometricSectionNothingIsConfigured) {
+    app::testing::ConfigFolder folder;
+    config::AppConfig stored = config::default_app_config();
+    stored.biometric.reset();
+    folder.store(stored);
+    BiometricMachine machine;
+    machine.install(kFrista);
+    const auto launched = launch_biometric_cmd("frista", "0001234567890");
+    ASSERT_FALSE(launched);
+    EXPECT_EQ(launched.error(), "Metode biometrik belum dikonfigurasi.");
+    EXPECT_TRUE(machine.drives().empty());
+}
+
+TEST(LaunchCommand, StoredSettingsLaunchTheDriverWithTheCardAndLogTheRequest) {
+    app::testing::ConfigFolder folder;
+    BiometricMachine machine;
+    config::AppConfig stored = config::default_app_config();
+    stored.biometric = BiometricMachine::settings(BiometricMethods::Fingerprint);
+    stored.biometric->url_aplikasi_fingerprint = machine.make_file("sidik/After.exe").string();
+    folder.store(stored);
+
+    ::testing::internal::CaptureStdout();
+    const auto launched = launch_biometric_cmd("fingerprint", " 0001234567890 ");
+    const std::vector<Drive> drives = machine.wait_for_ended(1);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(launched) << launched.error();
+    EXPECT_NE(out.find("[VESTRA-BACKEND] Membuka Biometrik BPJS: fingerprint untuk No. Kartu:  "
+                       "0001234567890 \n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(
+        out.find("[VESTRA-BACKEND] 🚀 Menjalankan Smart Biometric Sidik Jari BPJS (After.exe: " +
+                 (machine.root() / "sidik/After.exe").string() +
+                 ", sync: false) untuk No.Kartu: 0001234567890\n"),
+        std::string::npos)
+        << out;
+    ASSERT_EQ(drives.size(), 1u);
+    EXPECT_EQ(drives[0].env.at("BIOMETRIC_CARD_NUMBER"), "0001234567890");
+}
+
+// What the driver receives: its application's word alone as argument, every value in its
+// environment (trimmed), no stale BIOMETRIC_* variable of the kiosk's; the password reaches
+// nothing else.
+TEST(LaunchDriver, ValuesTravelInTheEnvironmentOnly) {
+    BiometricMachine machine;
+    machine.install(kFrista);
+    setenv("BIOMETRIC_STALE", "from-the-kiosk", 1);
+    setenv("BIOMETRIC_CARD_NUMBER", "9999999999999", 1);
+    const std::filesystem::path temp = machine.root() / "tmp";
+    std::filesystem::create_directories(temp);
+    setenv("TMPDIR", temp.c_str(), 1);
+
+    config::BiometricConfig biometric = BiometricMachine::settings(BiometricMethods::Both);
+    biometric.user_finger = "  o'fficer ";
+    biometric.password_finger = " pa$$ 'wörd\" ";
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const auto waited = launch_frista_app(" 000'123 ", biometric, true);
+    const auto detached = launch_biometric_method("frista", "", biometric);
+    const std::vector<Drive> drives = machine.wait_for_ended(2);
+    const std::string logged =
+        ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+    unsetenv("BIOMETRIC_STALE");
+    unsetenv("BIOMETRIC_CARD_NUMBER");
+    unsetenv("TMPDIR");
+
+    ASSERT_TRUE(waited) << waited.error();
+    ASSERT_TRUE(detached) << detached.error();
+    ASSERT_EQ(drives.size(), 2u);
+    const std::string app_path =
+        (machine.wine_prefix() / "dosdevices/c:/frista/frista.exe").string();
+    const std::map<std::string, std::string> first = {
+        {"BIOMETRIC_APP_PATH", app_path},
+        {"BIOMETRIC_CARD_NUMBER", "000'123"},
+        {"BIOMETRIC_OFFICER_PASSWORD", "pa$$ 'wörd\""},
+        {"BIOMETRIC_OFFICER_USER", "o'fficer"},
+    };
+    EXPECT_EQ(drives[0].env, first);
+    EXPECT_EQ(drives[1].env.at("BIOMETRIC_CARD_NUMBER"), "");
+    for (const Drive& drive : drives) {
+        EXPECT_EQ(drive.args, std::vector<std::string>{"frista"});
+    }
+    EXPECT_NE(logged.find("(Pengenalan Wajah, sync: true) untuk No.Kartu: '000'123'"),
+              std::string::npos)
+        << logged;
+    EXPECT_EQ(logged.find("wörd"), std::string::npos) << logged;
+    EXPECT_EQ(getenv("BIOMETRIC_OFFICER_PASSWORD"), nullptr);
+    EXPECT_TRUE(std::filesystem::is_empty(temp)) << "a launch wrote a file";
+}
+
+// A waiting drive (the warm-up's) reports how its driver ended.
+TEST(LaunchDriver, WaitingOutcomes) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> env;
+        std::string fingerprint;
+        std::string frista;
+    };
+    const Case cases[] = {
+        {"exit 0", {}, "", ""},
+        {"exit 1",
+         {{"FAKE_DRIVER_EXIT", "1"}},
+         "Otomasi sidik jari gagal (kode: 1)",
+         "Otomasi login FRISTA gagal (kode: 1)"},
+        {"exit 7",
+         {{"FAKE_DRIVER_EXIT", "7"}},
+         "Otomasi sidik jari gagal (kode: 7)",
+         "Otomasi login FRISTA gagal (kode: 7)"},
+        {"killed by a signal",
+         {{"FAKE_DRIVER_MODE", "signal"}},
+         "Otomasi sidik jari gagal (kode: -9)",
+         "Otomasi login FRISTA gagal (kode: -9)"},
+        {"missing driver",
+         {{"KPS_BIOMETRIC_DRIVER", "/nonexistent/kps-biometric-driver"}},
+         "Gagal menjalankan otomasi sidik jari: No such file or directory (os error 2)",
+         "Gagal menjalankan otomasi FRISTA: No such file or directory (os error 2)"},
+    };
+    for (const Case& c : cases) {
+        BiometricMachine machine;
+        for (const auto& [name, value] : c.env) setenv(name.c_str(), value.c_str(), 1);
+        const config::BiometricConfig biometric =
+            BiometricMachine::settings(BiometricMethods::Both);
+        const auto fingerprint = launch_fingerprint_app("", biometric, true);
+        const auto frista = launch_frista_app("", biometric, true);
+        EXPECT_EQ(fingerprint ? "" : fingerprint.error(), c.fingerprint) << c.name;
+        EXPECT_EQ(frista ? "" : frista.error(), c.frista) << c.name;
+    }
+}
+
+TEST(LaunchDriver, AHangingDriverIsEndedWithItsGroupAtTheBound) {
+    BiometricMachine machine;
+    setenv("FAKE_DRIVER_MODE", "hang", 1);
+    const config::BiometricConfig biometric = BiometricMachine::settings(BiometricMethods::Both);
+    const DriveLimits limits{.run_bound = 1s};
+    const auto began = std::chrono::steady_clock::now();
+    const auto fingerprint = launch_fingerprint_app("", biometric, true, limits);
+    const auto frista = launch_frista_app("", biometric, true, limits);
+    const auto took = std::chrono::steady_clock::now() - began;
+
+    ASSERT_FALSE(fingerprint);
+    EXPECT_EQ(fingerprint.error(), "Otomasi sidik jari dihentikan: tidak selesai dalam 1 detik");
+    ASSERT_FALSE(frista);
+    EXPECT_EQ(frista.error(), "Otomasi login FRISTA dihentikan: tidak selesai dalam 1 detik");
+    EXPECT_GE(took, 2s);
+    EXPECT_LT(took, 8s);
+    const std::vector<Drive> drives = machine.drives();
+    ASSERT_EQ(drives.size(), 2u);
+    for (const Drive& drive : drives) {
+        EXPECT_FALSE(process_exists(drive.pid)) << "driver left behind";
+        ASSERT_TRUE(drive.child);
+        EXPECT_FALSE(process_running(*drive.child)) << "driver's child left running";
+    }
+}
+
+TEST(LaunchDriver, APatientLaunchRepliesAtOnceAndLeavesNoZombie) {
+    BiometricMachine machine;
+    machine.install(kFinger);
+    setenv("FAKE_DRIVER_SECONDS", "1.5", 1);
+    const auto began = std::chrono::steady_clock::now();
+    const auto launched = launch_biometric_method(
+        "fingerprint", "0001234567890", BiometricMachine::settings(BiometricMethods::Both));
+    const auto took = std::chrono::steady_clock::now() - began;
+    ASSERT_TRUE(launched) << launched.error();
+    EXPECT_LT(took, 1s);
+
+    const std::vector<Drive> drives = machine.wait_for_ended(1);
+    ASSERT_EQ(drives.size(), 1u);
+    EXPECT_EQ(drives[0].args, std::vector<std::string>{"fingerprint"});
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (process_exists(drives[0].pid) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_FALSE(process_exists(drives[0].pid)) << "the ended driver was not reaped";
+}
+
+TEST(LaunchDriver, APatientLaunchWhoseDriverCannotStartIsRefused) {
+    BiometricMachine machine;
+    machine.install(kFrista);
+    setenv("KPS_BIOMETRIC_DRIVER", (machine.root() / "absent-driver").c_str(), 1);
+    const auto launched = launch_biometric_method(
+        "frista", "0001234567890", BiometricMachine::settings(BiometricMethods::Frista));
+    ASSERT_FALSE(launched);
+    EXPECT_EQ(launched.error(),
+              "Gagal menjalankan otomasi FRISTA: No such file or directory (os error 2)");
+}
+
+// Launches and warm-ups take turns: a drive starts only after the one before has ended, and
+// one that cannot get its turn in time is refused without starting anything.
+TEST(DriveTurns, DrivesNeverOverlap) {
+    BiometricMachine machine;
+    machine.install(kFrista);
+    machine.install(kFinger);
+    setenv("FAKE_DRIVER_SECONDS", "0.7", 1);
+    const config::BiometricConfig biometric = BiometricMachine::settings(BiometricMethods::Both);
+    auto warmup =
+        std::async(std::launch::async, [&] { return launch_fingerprint_app("", biometric, true); });
+    std::vector<std::future<std::expected<void, std::string>>> patients;
+    for (int i = 0; i < 3; ++i) {
+        patients.push_back(std::async(std::launch::async, [&] {
+            return launch_biometric_method("frista", "0001234567890", biometric);
+        }));
+    }
+    EXPECT_TRUE(warmup.get());
+    for (auto& patient : patients) EXPECT_TRUE(patient.get());
+    const std::vector<Drive> drives = machine.wait_for_ended(4);
+    ASSERT_EQ(drives.size(), 4u);
+    for (size_t i = 1; i < drives.size(); ++i) {
+        EXPECT_GT(drives[i].start_ns, *drives[i - 1].end_ns) << "drive " << i << " overlapped";
+    }
+}
+
+TEST(DriveTurns, ADriveThatWaitsTooLongIsRefused) {
+    BiometricMachine machine;
+    machine.install(kFrista);
+    setenv("FAKE_DRIVER_SECONDS", "1.5", 1);
+    const config::BiometricConfig biometric = BiometricMachine::settings(BiometricMethods::Both);
+    ASSERT_TRUE(launch_biometric_method("frista", "0001234567890", biometric));
+    const auto began = std::chrono::steady_clock::now();
+    const auto second = launch_biometric_method("frista", "0009876543210", biometric,
+                                                DriveLimits{.turn_wait = 300ms});
+    const auto waited = std::chrono::steady_clock::now() - began;
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error(), "Otomasi biometrik lain masih berjalan");
+    EXPECT_GE(waited, 300ms);
+    const std::vector<Drive> drives = machine.wait_for_ended(1);
+    EXPECT_EQ(drives.size(), 1u) << "the refused launch started a driver";
+}
+
+TEST(DriveTurns, TheTurnIsFreeAgainOnceADetachedDriveEnds) {
+    BiometricMachine machine;
+    machine.install(kFrista);
+    const config::BiometricConfig biometric = BiometricMachine::settings(BiometricMethods::Both);
+    ASSERT_TRUE(launch_biometric_method("frista", "1", biometric));
+    machine.wait_for_ended(1);
+    EXPECT_TRUE(take_drive_turn(5s)) << "the ended drive kept its turn";
+}
+
+}  // namespace
+}  // namespace kps::biometric

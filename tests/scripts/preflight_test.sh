@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# scripts/preflight names a missing program together with its package and stops, and every
+# package it names is one that scripts/install-deps installs.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# A PATH holding every program of this machine but zbarimg.
+mkdir "$work/bin"
+IFS=: read -ra dirs <<<"$PATH"
+for dir in "${dirs[@]}"; do
+  [ -d "$dir" ] || continue
+  for program in "$dir"/*; do
+    name=${program##*/}
+    [ -x "$program" ] && [ ! -e "$work/bin/$name" ] && ln -s "$program" "$work/bin/$name"
+  done
+done
+rm -f "$work/bin/zbarimg"
+
+code=0
+PATH="$work/bin" "$root/scripts/preflight" test >"$work/out" 2>&1 || code=$?
+[ "$code" -eq 1 ] || fail "exit code $code without zbarimg"
+grep -qx '  program zbarimg (package zbar-tools)' "$work/out" ||
+  fail "zbarimg and its package not named: $(cat "$work/out")"
+[ "$(grep -c '^  ' "$work/out")" -eq 1 ] || fail "more than zbarimg reported: $(cat "$work/out")"
+# The kiosk alone needs no PDF tools.
+PATH="$work/bin" "$root/scripts/preflight" real >"$work/out" 2>&1 || fail "real: $(cat "$work/out")"
+
+listed=$(cat "$root"/scripts/deps/*.txt | sed 's/#.*//' | tr -s ' \t' '\n' | grep -v '^$' | sort -u)
+for package in $(sed -n '/^requirements="/,/^"/p' "$root/scripts/preflight" | awk 'NF >= 3 {print $2}' |
+  sort -u) cups; do
+  grep -qx "$package" <<<"$listed" || fail "$package is named by preflight but not in scripts/deps"
+done
+
+[ "$failures" -eq 0 ] && echo "preflight: all checks passed"
+exit "$failures"
