@@ -21,6 +21,7 @@
 #include "checkin/checkin_mobilejkn.h"
 #include "checkin/checkin_umum.h"
 #include "checkin/sep_dan_registrasi.h"
+#include "checkin/lookup_commands.h"
 #include "common/log.h"
 #include "config/app_config_json.h"
 #include "config/config_store.h"
@@ -182,6 +183,26 @@ CommandResult run_focus_kiosk_window(const CommandArgs& args) {
     return to_reply(focus_kiosk_window_cmd(*args.window()));
 }
 
+CommandResult search_booking_mobilejkn(const CommandArgs& args) {
+    auto identifier = args.text("identifier");
+    if (!identifier) return std::unexpected(identifier.error());
+    return to_reply(checkin::search_booking_mobilejkn(*identifier));
+}
+
+CommandResult search_booking_umum(const CommandArgs& args) {
+    auto norm = args.text("norm");
+    if (!norm) return std::unexpected(norm.error());
+    return to_reply(checkin::search_booking_umum(*norm));
+}
+
+CommandResult get_pasien_info(const CommandArgs& args) {
+    auto identifier = args.text("identifier");
+    if (!identifier) return std::unexpected(identifier.error());
+    auto patient = checkin::get_pasien_info(*identifier);
+    if (!patient) return std::unexpected(std::move(patient.error()));
+    return *patient ? Json(**patient) : Json(nullptr);
+}
+
 CommandResult run_launch_satusehat(const CommandArgs&) {
     return to_reply(launch_satusehat());
 }
@@ -238,6 +259,9 @@ const CommandTable& kiosk_commands() {
         {"set_kiosk_mode_cmd", Mode::Sync, run_set_kiosk_mode},
         {"focus_kiosk_window_cmd", Mode::Sync, run_focus_kiosk_window},
         {"launch_satusehat", Mode::Sync, run_launch_satusehat},
+        {"search_booking_mobilejkn", Mode::Async, search_booking_mobilejkn},
+        {"search_booking_umum", Mode::Async, search_booking_umum},
+        {"get_pasien_info", Mode::Async, get_pasien_info},
         {"search_rujukan_bpjs", Mode::Async, search_rujukan_bpjs},
         {"search_surat_kontrol", Mode::Async, search_surat_kontrol},
         {"check_bpjs_fingerprint", Mode::Async, check_bpjs_fingerprint},

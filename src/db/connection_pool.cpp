@@ -134,6 +134,18 @@ std::expected<ResultSet, std::string> ConnectionPool::execute(std::string_view s
     return (*connection)->execute(sql, params);
 }
 
+std::optional<bool> ConnectionPool::schema_fact(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    const auto found = schema_facts_.find(key);
+    if (found == schema_facts_.end()) return std::nullopt;
+    return found->second;
+}
+
+void ConnectionPool::remember_schema_fact(std::string_view key, bool value) {
+    std::lock_guard lock(mutex_);
+    schema_facts_.insert_or_assign(std::string(key), value);
+}
+
 std::size_t ConnectionPool::open_count() const {
     std::lock_guard lock(mutex_);
     return open_;

@@ -8,8 +8,10 @@
 #include <deque>
 #include <expected>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -66,6 +68,12 @@ class ConnectionPool : public std::enable_shared_from_this<ConnectionPool> {
     std::expected<ResultSet, std::string> execute(std::string_view sql,
                                                   std::span<const Param> params = {});
 
+    // Facts about the server's schema that queries look up once per pool (whether a column
+    // exists...), kept for the pool's lifetime: a settings change makes a new pool, and with
+    // it a fresh look.
+    std::optional<bool> schema_fact(std::string_view key) const;
+    void remember_schema_fact(std::string_view key, bool value);
+
     // Open connections, idle or borrowed (for tests and benchmarks).
     std::size_t open_count() const;
     std::size_t idle_count() const;
@@ -91,6 +99,7 @@ class ConnectionPool : public std::enable_shared_from_this<ConnectionPool> {
     std::list<Waiter*> waiters_;
     std::deque<std::unique_ptr<Connection>> idle_;
     std::size_t open_ = 0;  // open or being opened
+    std::map<std::string, bool, std::less<>> schema_facts_;
 };
 
 }  // namespace kps::db

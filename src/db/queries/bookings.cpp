@@ -61,7 +61,9 @@ const std::string& booking_by_visit_number() {
 }
 
 // Today's BPJS outpatient visits of the patient (first parameter) or of the visit number
-// (second parameter).
+// (second parameter). The index hint keeps the server on the union of the record-number and
+// visit-number indexes: left to itself it intersects them with the status_lanjut index, whose
+// 'Ralan' entries are nearly the whole table (15 ms instead of under 1 ms at 100k visits).
 constexpr std::string_view kTodaysBpjsVisits =
     "SELECT rp.no_rawat, p.no_rkm_medis AS norm, "
     "IFNULL(NULLIF(p.no_peserta, '-'), '') AS nomorkartu, p.no_ktp AS nik, p.nm_pasien AS nama, "
@@ -74,7 +76,7 @@ constexpr std::string_view kTodaysBpjsVisits =
     "IFNULL(bsk.no_surat, '') AS nomorreferensi, "
     "IF(bsk.no_surat IS NOT NULL AND bsk.no_surat != '', '3. Kontrol', '1. Rujukan FKTP') "
     "AS jeniskunjungan, rp.stts AS status, bs.no_sep "
-    "FROM reg_periksa rp "
+    "FROM reg_periksa rp USE INDEX (PRIMARY, no_rkm_medis) "
     "INNER JOIN pasien p ON rp.no_rkm_medis = p.no_rkm_medis "
     "LEFT JOIN dokter d ON rp.kd_dokter = d.kd_dokter "
     "LEFT JOIN maping_dokter_dpjpvclaim md "
@@ -97,6 +99,43 @@ constexpr std::string_view kNormBySuratKontrol =
 constexpr std::string_view kNormByNik = "SELECT no_rkm_medis FROM pasien WHERE no_ktp = ? LIMIT 1";
 constexpr std::string_view kNormByCard =
     "SELECT no_rkm_medis FROM pasien WHERE no_peserta = ? LIMIT 1";
+
+// Today's open self-pay bookings by record number or booking number, where the table has a
+// booking number; by record number alone where it has none (the hospital system's schema).
+constexpr std::string_view kSelfPayBookingsByNumber =
+    "SELECT b.no_booking, b.no_rkm_medis, p.nm_pasien, b.tanggal_periksa, b.kd_dokter, "
+    "d.nm_dokter, b.kd_poli, pl.nm_poli, b.no_reg, b.status, b.kd_pj, pj.png_jawab "
+    "FROM booking_registrasi b "
+    "INNER JOIN pasien p ON b.no_rkm_medis = p.no_rkm_medis "
+    "INNER JOIN dokter d ON b.kd_dokter = d.kd_dokter "
+    "INNER JOIN poliklinik pl ON b.kd_poli = pl.kd_poli "
+    "INNER JOIN penjab pj ON b.kd_pj = pj.kd_pj "
+    "WHERE (b.no_rkm_medis = ? OR b.no_booking = ?) "
+    "AND b.status = 'Belum' AND b.tanggal_periksa = CURDATE()";
+constexpr std::string_view kSelfPayBookingsByRecordNumber =
+    "SELECT '' AS no_booking, b.no_rkm_medis, p.nm_pasien, b.tanggal_periksa, b.kd_dokter, "
+    "d.nm_dokter, b.kd_poli, pl.nm_poli, b.no_reg, b.status, b.kd_pj, pj.png_jawab "
+    "FROM booking_registrasi b "
+    "INNER JOIN pasien p ON b.no_rkm_medis = p.no_rkm_medis "
+    "INNER JOIN dokter d ON b.kd_dokter = d.kd_dokter "
+    "INNER JOIN poliklinik pl ON b.kd_poli = pl.kd_poli "
+    "INNER JOIN penjab pj ON b.kd_pj = pj.kd_pj "
+    "WHERE b.no_rkm_medis = ? "
+    "AND b.status = 'Belum' AND b.tanggal_periksa = CURDATE()";
+
+constexpr std::string_view kBookingNumberColumn =
+    "SELECT COUNT(*) AS n FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+    "AND TABLE_NAME = 'booking_registrasi' AND COLUMN_NAME = 'no_booking'";
+constexpr std::string_view kBookingNumberFact = "booking_registrasi.no_booking";
+
+std::expected<bool, std::string> has_booking_number(const DbPool& pool) {
+    if (const auto known = pool->schema_fact(kBookingNumberFact)) return *known;
+    auto result = pool->execute(kBookingNumberColumn);
+    if (!result) return std::unexpected(result.error());
+    const bool exists = !result->rows.empty() && RowReader(*result, 0).int64("n") > 0;
+    pool->remember_schema_fact(kBookingNumberFact, exists);
+    return exists;
+}
 
 // The hospital's own BPJS provider codes, as its information system records them.
 constexpr std::string_view kProviderCodes = "SELECT kode_ppk FROM setting";
@@ -295,6 +334,23 @@ BookingUmumRow read_booking_umum_row(const RowReader& row) {
         .kd_pj = row.text("kd_pj"),
         .png_jawab = row.text("png_jawab"),
     };
+}
+
+std::expected<std::vector<BookingUmumRow>, std::string> find_booking_umum(const DbPool& pool,
+                                                                          std::string_view key) {
+    auto numbered = has_booking_number(pool);
+    if (!numbered) return std::unexpected(numbered.error());
+    const Param both[] = {key, key};
+    auto result =
+        *numbered ? pool->execute(kSelfPayBookingsByNumber, both)
+                  : pool->execute(kSelfPayBookingsByRecordNumber, std::span<const Param>(both, 1));
+    if (!result) return std::unexpected(result.error());
+    std::vector<BookingUmumRow> rows;
+    rows.reserve(result->rows.size());
+    for (std::size_t i = 0; i < result->rows.size(); ++i) {
+        rows.push_back(read_booking_umum_row(RowReader(*result, i)));
+    }
+    return rows;
 }
 
 void to_json(common::Json& json, const BookingUmumRow& row) {

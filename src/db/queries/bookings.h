@@ -84,4 +84,12 @@ std::expected<void, std::string> mark_booking_terdaftar(Session& session,
 std::expected<std::uint64_t, std::string> mark_mobilejkn_checkin(const DbPool& pool,
                                                                  std::string_view no_rawat);
 
+// Today's self-pay bookings still waiting for check-in ("Belum") whose record number or
+// booking number is `key` (bound unchanged), with their patient, doctor, clinic and payer
+// names, in the database's order. The hospital system's own `booking_registrasi` has no
+// `no_booking` column: there only the record number is matched and `no_booking` is empty.
+// Whether the column exists is looked up once per pool. Fails with the client's text.
+std::expected<std::vector<BookingUmumRow>, std::string> find_booking_umum(const DbPool& pool,
+                                                                          std::string_view key);
+
 }  // namespace kps::db
