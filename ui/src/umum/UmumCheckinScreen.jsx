@@ -213,9 +213,10 @@ function BookingChoices({ bookings, onPick }) {
   return (
     <section className="flex flex-col gap-3">
       <h3 className="text-lg font-black text-slate-900">PILIH POLIKLINIK TUJUAN:</h3>
-      {bookings.map((booking) => (
+      {bookings.map((booking, index) => (
         <button
-          key={booking.no_booking}
+          // The hospital system's own booking table has no booking code: it may be empty.
+          key={`${index}-${booking.no_booking}`}
           type="button"
           data-booking={booking.no_booking}
           onClick={() => onPick(booking)}
