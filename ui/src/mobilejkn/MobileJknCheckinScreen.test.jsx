@@ -96,6 +96,40 @@ describe('MobileJknCheckinScreen', () => {
     expect(calls('check_bpjs_fingerprint').map((c) => c.args.noKartu)).toEqual(['1111111111111', '2222222222222']);
   });
 
+  it("keeps booking A's late referral out of booking B's card and request", async () => {
+    const referral = deferred();
+    answerCommands({
+      get_app_config: CONFIG,
+      search_booking_mobilejkn: ({ identifier }) => [
+        booking({
+          nama: `PASIEN ${identifier}`,
+          no_rawat: `RAWAT-${identifier}`,
+          jeniskunjungan: '1. Rujukan FKTP',
+          nomorreferensi: `REF-${identifier}`,
+        }),
+      ],
+      search_rujukan_bpjs: ({ identifier }) => (identifier === 'REF-A' ? referral.ask() : new Error('201: tidak ada')),
+      check_bpjs_fingerprint: VALID,
+      focus_kiosk_window_cmd: null,
+      process_checkin_mobilejkn: TICKET,
+    });
+    render(<MobileJknCheckinScreen onBackToHome={() => {}} />);
+    search('A');
+    await screen.findByText('PASIEN A');
+    fireEvent.keyDown(window, { key: 'Escape' });
+    search('B');
+    await screen.findByText('PASIEN B');
+    await act(async () =>
+      referral.pending[0].resolve({ response: { rujukan: { noKunjungan: 'REF-A', diagnosa: { kode: 'J06', nama: 'ISPA' } } } }),
+    );
+    expect(screen.queryByText(/J06/)).toBeNull();
+    fireEvent.click(await screen.findByRole('button', { name: /CHECK-IN & SEP/ }));
+    await waitFor(() => expect(calls('process_checkin_mobilejkn')).toHaveLength(1));
+    const tSep = calls('process_checkin_mobilejkn')[0].args.payload.request.t_sep;
+    expect(tSep.rujukan.noRujukan).toBe('REF-B');
+    expect(tSep.diagAwal).toBe('');
+  });
+
   it('ignores a poll reply that arrives after the wait was cancelled', async () => {
     const poll = deferred();
     let polls = 0;
