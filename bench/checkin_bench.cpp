@@ -54,7 +54,11 @@ Json insurer_fixtures() {
              {{"method", "GET"},
               {"pathRegex", "^/vclaim-rest/RencanaKontrol/"},
               {"reply", ok({{"kodeDokter", "12345"}, {"sep", {{"noRujukan", kReferral}}}})}},
-             {{"method", "GET"}, {"pathRegex", "^/vclaim-rest/Rujukan/"}, {"reply", referral()}},
+             // Referrals of the booked visit's number and card only: another card has none.
+             {{"method", "GET"},
+              {"pathRegex",
+               fmt::format("^/vclaim-rest/Rujukan/(RS/)?({}|Peserta/{})$", kReferral, kCard)},
+              {"reply", referral()}},
          })}};
 }
 
@@ -90,7 +94,8 @@ struct World {
             "no_rkm_medis, kd_poli, stts, kd_pj, status_lanjut) VALUES "
             "('007', '{0}/000090', CURDATE(), '08:00:00', 'D001', '000001', 'INT', 'Belum', "
             "'BPJ', 'Ralan'), ('008', '{0}/000091', CURDATE(), '08:00:00', 'D001', '000001', "
-            "'INT', 'Belum', 'BPJ', 'Ralan');"
+            "'INT', 'Belum', 'BPJ', 'Ralan'), ('009', '{0}/000092', CURDATE(), '08:00:00', 'D001', "
+            "'000003', 'INT', 'Belum', 'BPJ', 'Ralan');"
             "INSERT INTO referensi_mobilejkn_bpjs (nobooking, no_rawat, nomorkartu, norm, "
             "tanggalperiksa, kodedokter, kodepoli, jeniskunjungan, nomorreferensi, nohp, status, "
             "statuskirim) VALUES ('BK090', '{0}/000090', '{1}', '000001', CURDATE(), '12345', "
@@ -125,7 +130,7 @@ struct World {
             "INSERT INTO reg_periksa (no_reg, no_rawat, tgl_registrasi, jam_reg, kd_dokter, "
             "no_rkm_medis, kd_poli, stts, stts_daftar, status_lanjut, kd_pj, status_bayar, "
             "status_poli) SELECT '001', CONCAT(DATE_FORMAT(CURDATE() - INTERVAL (1 + seq DIV "
-            "1000) DAY, '%Y/%m/%d'), '/', LPAD(seq MOD 1000, 6, '0')), CURDATE() - INTERVAL (1 + "
+            "1000) DAY, '%Y/%m/%d'), '/', 900000 + seq MOD 1000), CURDATE() - INTERVAL (1 + "
             "seq DIV 1000) DAY, '08:00:00', 'D001', CONCAT('B', 1 + seq MOD {4}), 'INT', 'Sudah', "
             "'Lama', 'Ralan', 'BPJ', 'Sudah Bayar', 'Lama' FROM seq_{0}_to_{1};"
             "INSERT INTO bridging_sep (no_sep, no_rawat, tglsep, tglrujukan, no_rujukan, "
@@ -133,7 +138,7 @@ struct World {
             "diagawal, nmdiagnosaawal, kdpolitujuan, nmpolitujuan, klsrawat, nomr, nama_pasien, "
             "tanggal_lahir, peserta, jkel, no_kartu, asal_rujukan, notelep, user) SELECT "
             "CONCAT('0301R001', LPAD(seq, 11, '0')), CONCAT(DATE_FORMAT(CURDATE() - INTERVAL (1 + "
-            "seq DIV 1000) DAY, '%Y/%m/%d'), '/', LPAD(seq MOD 1000, 6, '0')), CURDATE() - "
+            "seq DIV 1000) DAY, '%Y/%m/%d'), '/', 900000 + seq MOD 1000), CURDATE() - "
             "INTERVAL (1 + seq DIV 1000) DAY, CURDATE() - INTERVAL (30 + seq DIV 1000) DAY, "
             "CONCAT('0301U001', LPAD(seq, 11, '0')), '0301U001', 'PUSKESMAS', '0301R001', "
             "'RSU KEROVANA', '2', '-', 'J06.9', 'ISPA', 'INT', 'PENYAKIT DALAM', '3', CONCAT('B', "
@@ -176,12 +181,13 @@ void measure(benchmark::State& state, Call call) {
     }
 }
 
-Json payload(std::string_view visit_suffix) {
-    return Json{{"noMR", "000001"},
+Json payload(std::string_view visit_suffix, std::string_view norm = "000001",
+             std::string_view card = kCard) {
+    return Json{{"noMR", norm},
                 {"kdPoliRS", "INT"},
                 {"kdDokterRS", "D001"},
                 {"no_rawat", fmt::format("{}/{}", world().prefix, visit_suffix)},
-                {"noKartu", kCard}};
+                {"noKartu", card}};
 }
 
 kps::checkin::CheckinContext sep_context(std::int64_t type, std::string_view reference) {
@@ -206,6 +212,16 @@ void BM_Context_Booked(benchmark::State& state) {
 void BM_Context_Resolution(benchmark::State& state) {
     measure(state, [](World& w) {
         return kps::checkin::build_checkin_context(w.pool, w.config, w.client, payload("000091"))
+            .has_value();
+    });
+}
+
+// A visit of a participant the insurer knows no referral for: every stage runs, the last one
+// over the earlier SEPs.
+void BM_Context_NoReferralAnywhere(benchmark::State& state) {
+    measure(state, [](World& w) {
+        return kps::checkin::build_checkin_context(w.pool, w.config, w.client,
+                                                   payload("000092", "000003", "0003333333333"))
             .has_value();
     });
 }
@@ -253,6 +269,7 @@ int main(int argc, char** argv) {
         };
         add("Context_Booked", BM_Context_Booked);
         add("Context_Resolution", BM_Context_Resolution);
+        add("Context_NoReferralAnywhere", BM_Context_NoReferralAnywhere);
         add("SepRequest_Referral", BM_SepRequest_Referral);
         add("SepRequest_ControlLetter", BM_SepRequest_ControlLetter);
         add("SepRequest_PostInpatient", BM_SepRequest_PostInpatient);

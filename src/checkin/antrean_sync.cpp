@@ -6,6 +6,7 @@
 #include <array>
 
 #include "bpjs/requests.h"
+#include "checkin/ascii_text.h"
 #include "common/json_debug.h"
 #include "common/json_path.h"
 #include "common/log.h"
@@ -21,14 +22,6 @@ using common::Json;
 constexpr std::string_view kKeterangan =
     "Peserta harap 30 menit lebih awal guna pencatatan administrasi. Estimasi pelayanan 10 menit "
     "per pasien";
-
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
 
 // The insurer already has the visit: its code (the text before the first ": ") is 208, or
 // its words say so. A "208" elsewhere, such as in a visit number …/000208, does not count.

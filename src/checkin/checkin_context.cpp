@@ -5,6 +5,7 @@
 #include <chrono>
 #include <initializer_list>
 
+#include "checkin/ascii_text.h"
 #include "checkin/phone_number.h"
 #include "checkin/referral_resolution.h"
 #include "checkin/visit_rules.h"
@@ -23,16 +24,6 @@ using common::Json;
 std::unexpected<std::string> refuse(std::string text) {
     common::log_err("[VESTRA-BACKEND] ❌ {}", text);
     return std::unexpected(std::move(text));
-}
-
-bool equals_ignoring_ascii_case(std::string_view text, std::string_view lower) {
-    if (text.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lower[i]) return false;
-    }
-    return true;
 }
 
 // The first row of a one-row statement, or none on no row or a failed statement.
@@ -64,16 +55,14 @@ Schedule read_schedule(const db::DbPool& pool, std::string_view day, const Check
     Schedule schedule;
     const db::Param params[] = {day, std::string_view(c.kd_poli_rs),
                                 std::string_view(c.kd_dokter_rs)};
-    const auto rows =
-        one_row(pool,
-                "SELECT TIME_FORMAT(jam_mulai, '%H:%i:%s') AS jam_mulai, "
-                "TIME_FORMAT(jam_selesai, '%H:%i:%s') AS jam_selesai, kuota FROM "
-                "jadwal WHERE hari_kerja = ? AND kd_poli = ? AND kd_dokter = ? LIMIT 1",
-                params);
+    const auto rows = one_row(pool,
+                              "SELECT jam_mulai, jam_selesai, kuota FROM jadwal WHERE hari_kerja = "
+                              "? AND kd_poli = ? AND kd_dokter = ? LIMIT 1",
+                              params);
     if (!rows) return schedule;
     const db::RowReader row(*rows, 0);
-    if (auto t = row.optional_text("jam_mulai")) schedule.jam_mulai = *t;
-    if (auto t = row.optional_text("jam_selesai")) schedule.jam_selesai = *t;
+    if (auto t = row.optional_time("jam_mulai")) schedule.jam_mulai = *t;
+    if (auto t = row.optional_time("jam_selesai")) schedule.jam_selesai = *t;
     if (auto kuota = signed_cell(*rows, "kuota");
         kuota && *kuota >= INT32_MIN && *kuota <= INT32_MAX) {
         schedule.kuota = static_cast<std::int32_t>(*kuota);
@@ -103,8 +92,7 @@ Booking read_booking(const db::DbPool& pool, CheckinContext& c) {
     if (!rows) return booking;
     const db::RowReader row(*rows, 0);
     c.is_mjkn = true;
-    c.statuskirim_sudah =
-        equals_ignoring_ascii_case(common::trim_unicode(row.text("statuskirim")), "sudah");
+    c.statuskirim_sudah = ascii_lower(common::trim_unicode(row.text("statuskirim"))) == "sudah";
     const std::string nobooking(common::trim_unicode(row.text("nobooking")));
     if (!nobooking.empty()) c.kodebooking = nobooking;
     return Booking{.kodedokter = row.text("kodedokter"),
@@ -153,15 +141,9 @@ std::int64_t estimate_service_time(const db::DbPool& pool, const CheckinContext&
 bool is_emergency_visit(const CheckinContext& context) {
     // ASCII lower-casing finds these words exactly where full Unicode lower-casing would: no
     // other letter lower-cases to a plain "d", "a", "r", "u", "t", "i" or "g".
-    const auto contains = [](std::string_view text, std::string_view word) {
-        std::string lower(text);
-        for (char& ch : lower) {
-            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-        }
-        return lower.find(word) != std::string::npos;
-    };
-    return contains(context.nm_poli_bpjs, "darurat") || contains(context.kd_poli_bpjs, "igd") ||
-           contains(context.kd_poli_rs, "igd");
+    return contains_ignoring_ascii_case(context.nm_poli_bpjs, "darurat") ||
+           contains_ignoring_ascii_case(context.kd_poli_bpjs, "igd") ||
+           contains_ignoring_ascii_case(context.kd_poli_rs, "igd");
 }
 
 std::expected<CheckinContext, std::string> build_checkin_context(const db::DbPool& pool,
@@ -217,7 +199,7 @@ std::expected<CheckinContext, std::string> build_checkin_context(const db::DbPoo
                     "ke Loket Admisi / Pendaftaran.",
                     c.no_rawat, c.norm));
             }
-            if (equals_ignoring_ascii_case(common::trim_unicode(row.text("stts")), "batal")) {
+            if (ascii_lower(common::trim_unicode(row.text("stts"))) == "batal") {
                 return refuse(fmt::format(
                     "Pendaftaran untuk No. Rawat {} berstatus BATAL di SIMRS. Pasien dengan "
                     "status batal tidak dapat menggunakan kerovana sulvaki.",

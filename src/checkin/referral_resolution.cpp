@@ -1,6 +1,7 @@
 #include "checkin/referral_resolution.h"
 
 #include "bpjs/requests.h"
+#include "checkin/referral_reply.h"
 #include "common/json_path.h"
 #include "common/log.h"
 #include "db/row_reader.h"
@@ -9,13 +10,6 @@ namespace kps::checkin {
 namespace {
 
 using common::Json;
-
-// The referral of an insurer reply: "/response/rujukan", else "/response", else the reply.
-const Json& referral_object(const Json& reply) {
-    if (const Json* node = common::find_path(reply, "/response/rujukan")) return *node;
-    if (const Json* node = common::find_path(reply, "/response")) return *node;
-    return reply;
-}
 
 bool control_letter_for_today(const db::DbPool& pool, CheckinContext& c) {
     const db::Param params[] = {std::string_view(c.norm), std::string_view(c.no_kartu),

@@ -8,6 +8,7 @@
 #include "bpjs/sorted_json.h"
 #include "checkin/class_entitlement.h"
 #include "checkin/phone_number.h"
+#include "checkin/referral_reply.h"
 #include "common/json_debug.h"
 #include "common/json_path.h"
 #include "common/log.h"
@@ -53,13 +54,6 @@ const std::string* text_at(const Json& node, std::initializer_list<std::string_v
 void take(const Json& node, std::initializer_list<std::string_view> pointers, std::string& target,
           bool allow_empty = false) {
     if (const std::string* text = text_at(node, pointers, allow_empty)) target = *text;
-}
-
-// The referral of an insurer reply: "/response/rujukan", else "/response", else the reply.
-const Json& referral_object(const Json& reply) {
-    if (const Json* node = common::find_path(reply, "/response/rujukan")) return *node;
-    if (const Json* node = common::find_path(reply, "/response")) return *node;
-    return reply;
 }
 
 // The participant type of a referral: its description, else the value itself.

@@ -8,7 +8,7 @@
 namespace kps::common {
 namespace {
 
-void append_quoted(std::string& out, const std::string& text) {
+void append_quoted(std::string& out, std::string_view text) {
     out.push_back('"');
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -100,6 +100,12 @@ void append(std::string& out, const Json& value) {
 }
 
 }  // namespace
+
+std::string debug_quoted(std::string_view text) {
+    std::string out;
+    append_quoted(out, text);
+    return out;
+}
 
 std::string debug_notation(const Json& value) {
     std::string out;

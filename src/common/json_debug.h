@@ -10,11 +10,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "common/json.h"
 
 namespace kps::common {
 
 std::string debug_notation(const Json& value);
+
+// `text` in double quotes with quotes, backslashes and control characters escaped the same
+// way: \" \\ \n \r \t \0, others as \u{1b}.
+std::string debug_quoted(std::string_view text);
 
 }  // namespace kps::common

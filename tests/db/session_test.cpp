@@ -18,12 +18,6 @@ namespace {
 using testing::Sample;
 using testing::TestDatabase;
 
-DbPool open_pool(const ConnectParams& params) {
-    auto pool = ConnectionPool::create(params, {});
-    if (!pool) throw std::runtime_error("pool: " + pool.error());
-    return *pool;
-}
-
 Session borrow(const DbPool& pool) {
     auto session = Session::borrow(pool);
     if (!session) throw std::runtime_error("borrow: " + session.error().message);
@@ -37,7 +31,7 @@ bool held(const TestDatabase& db, std::string_view name) {
 
 TEST(NamedLocks, OneSessionTakesTheOthersFindItBusyUntilItIsReleased) {
     TestDatabase db(Sample::None);
-    auto pool = open_pool(db.params());
+    auto pool = db.pool();
     Session first = borrow(pool);
     Session second = borrow(pool);
     {
@@ -65,7 +59,7 @@ TEST(NamedLocks, OneSessionTakesTheOthersFindItBusyUntilItIsReleased) {
 
 TEST(NamedLocks, AClosedConnectionFreesItsLocks) {
     TestDatabase db(Sample::None);
-    auto pool = open_pool(db.params());
+    auto pool = db.pool();
     Session second = borrow(pool);
     std::optional<Session> first = borrow(pool);
     NamedLock abandoned = NamedLock::try_take(*first, "kps:test:crash");
@@ -79,7 +73,7 @@ TEST(NamedLocks, AClosedConnectionFreesItsLocks) {
 
 TEST(NamedLocks, NamesTheServerRefusesFail) {
     TestDatabase db(Sample::None);
-    auto pool = open_pool(db.params());
+    auto pool = db.pool();
     Session session = borrow(pool);
     NamedLock too_long = NamedLock::try_take(session, std::string(200, 'k'));
     EXPECT_EQ(too_long.state(), NamedLock::State::Failed);
@@ -94,7 +88,7 @@ TEST(NamedLocks, NamesTheServerRefusesFail) {
 TEST(Transactions, RollBackUnlessCommitted) {
     TestDatabase db(Sample::None);
     db.exec("CREATE TABLE t (k INT PRIMARY KEY) ENGINE=InnoDB");
-    auto pool = open_pool(db.params());
+    auto pool = db.pool();
     Session session = borrow(pool);
     {
         auto tx = Transaction::begin(session);

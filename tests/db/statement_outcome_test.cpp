@@ -16,15 +16,9 @@ using namespace std::chrono_literals;
 using testing::Sample;
 using testing::TestDatabase;
 
-std::shared_ptr<ConnectionPool> open_pool(const ConnectParams& params, PoolSettings settings = {}) {
-    auto pool = ConnectionPool::create(params, settings);
-    if (!pool) throw std::runtime_error("pool: " + pool.error());
-    return *pool;
-}
-
 TEST(StatementOutcome, WritesCountTheRowsTheyChanged) {
     TestDatabase db(Sample::None);
-    auto pool = open_pool(db.params());
+    auto pool = db.pool();
     db.exec("CREATE TABLE t (k INT PRIMARY KEY, v VARCHAR(10))");
     struct Case {
         std::string_view sql;
@@ -50,7 +44,7 @@ TEST(StatementOutcome, WritesCountTheRowsTheyChanged) {
 
 TEST(StatementOutcome, TimeColumnsReadAsHoursMinutesSeconds) {
     TestDatabase db(Sample::None);
-    auto pool = open_pool(db.params());
+    auto pool = db.pool();
     db.exec(
         "CREATE TABLE schedule (jam_mulai TIME NOT NULL); "
         "INSERT INTO schedule VALUES ('07:30:00')");
@@ -73,7 +67,7 @@ TEST(StatementOutcome, TimeColumnsReadAsHoursMinutesSeconds) {
 
 TEST(StatementOutcome, FailuresCarryTheServersErrorNumber) {
     TestDatabase db(Sample::None);
-    auto pool = open_pool(db.params());
+    auto pool = db.pool();
     db.exec("CREATE TABLE t (k INT PRIMARY KEY, d DATE)");
     ASSERT_TRUE(pool->run("INSERT INTO t VALUES (1, NULL)"));
     struct Case {
@@ -104,7 +98,7 @@ TEST(StatementOutcome, FailuresCarryTheServersErrorNumber) {
 
 TEST(StatementOutcome, AStatementThatOutlastsTheTimeOutFailsAndThePoolRecovers) {
     TestDatabase db(Sample::None);
-    auto pool = open_pool(db.params(), PoolSettings{.statement_timeout = 1s});
+    auto pool = db.pool(PoolSettings{.statement_timeout = 1s});
     const auto start = std::chrono::steady_clock::now();
     auto slow = pool->run("SELECT SLEEP(6) AS s");
     const auto waited = std::chrono::steady_clock::now() - start;

@@ -102,26 +102,30 @@ constexpr std::string_view kNormByCard =
 
 // Today's open self-pay bookings by record number or booking number, where the table has a
 // booking number; by record number alone where it has none (the hospital system's schema).
-constexpr std::string_view kSelfPayBookingsByNumber =
-    "SELECT b.no_booking, b.no_rkm_medis, p.nm_pasien, b.tanggal_periksa, b.kd_dokter, "
-    "d.nm_dokter, b.kd_poli, pl.nm_poli, b.no_reg, b.status, b.kd_pj, pj.png_jawab "
+constexpr std::string_view kSelfPayColumns =
+    "b.no_rkm_medis, p.nm_pasien, b.tanggal_periksa, b.kd_dokter, d.nm_dokter, b.kd_poli, "
+    "pl.nm_poli, b.no_reg, b.status, b.kd_pj, pj.png_jawab "
     "FROM booking_registrasi b "
     "INNER JOIN pasien p ON b.no_rkm_medis = p.no_rkm_medis "
     "INNER JOIN dokter d ON b.kd_dokter = d.kd_dokter "
     "INNER JOIN poliklinik pl ON b.kd_poli = pl.kd_poli "
-    "INNER JOIN penjab pj ON b.kd_pj = pj.kd_pj "
-    "WHERE (b.no_rkm_medis = ? OR b.no_booking = ?) "
-    "AND b.status = 'Belum' AND b.tanggal_periksa = CURDATE()";
-constexpr std::string_view kSelfPayBookingsByRecordNumber =
-    "SELECT '' AS no_booking, b.no_rkm_medis, p.nm_pasien, b.tanggal_periksa, b.kd_dokter, "
-    "d.nm_dokter, b.kd_poli, pl.nm_poli, b.no_reg, b.status, b.kd_pj, pj.png_jawab "
-    "FROM booking_registrasi b "
-    "INNER JOIN pasien p ON b.no_rkm_medis = p.no_rkm_medis "
-    "INNER JOIN dokter d ON b.kd_dokter = d.kd_dokter "
-    "INNER JOIN poliklinik pl ON b.kd_poli = pl.kd_poli "
-    "INNER JOIN penjab pj ON b.kd_pj = pj.kd_pj "
-    "WHERE b.no_rkm_medis = ? "
-    "AND b.status = 'Belum' AND b.tanggal_periksa = CURDATE()";
+    "INNER JOIN penjab pj ON b.kd_pj = pj.kd_pj ";
+constexpr std::string_view kSelfPayOpenToday =
+    " AND b.status = 'Belum' AND b.tanggal_periksa = CURDATE()";
+
+const std::string& self_pay_bookings_by_number() {
+    static const std::string sql =
+        fmt::format("SELECT b.no_booking, {}WHERE (b.no_rkm_medis = ? OR b.no_booking = ?){}",
+                    kSelfPayColumns, kSelfPayOpenToday);
+    return sql;
+}
+
+const std::string& self_pay_bookings_by_record_number() {
+    static const std::string sql =
+        fmt::format("SELECT '' AS no_booking, {}WHERE b.no_rkm_medis = ?{}", kSelfPayColumns,
+                    kSelfPayOpenToday);
+    return sql;
+}
 
 constexpr std::string_view kBookingNumberColumn =
     "SELECT COUNT(*) AS n FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
@@ -341,9 +345,9 @@ std::expected<std::vector<BookingUmumRow>, std::string> find_booking_umum(const 
     auto numbered = has_booking_number(pool);
     if (!numbered) return std::unexpected(numbered.error());
     const Param both[] = {key, key};
-    auto result =
-        *numbered ? pool->execute(kSelfPayBookingsByNumber, both)
-                  : pool->execute(kSelfPayBookingsByRecordNumber, std::span<const Param>(both, 1));
+    auto result = *numbered ? pool->execute(self_pay_bookings_by_number(), both)
+                            : pool->execute(self_pay_bookings_by_record_number(),
+                                            std::span<const Param>(both, 1));
     if (!result) return std::unexpected(result.error());
     std::vector<BookingUmumRow> rows;
     rows.reserve(result->rows.size());
