@@ -187,10 +187,10 @@ describe('Mobile JKN check-in', () => {
     ]);
     await openScreen('checkin-mobilejkn', 'Petunjuk Check-in Mobile JKN');
     await search('E2E010');
-    await page.getByText('IWAN SETIAWAN').waitFor();
+    await page.getByTestId('booking-card').getByText('IWAN SETIAWAN').waitFor();
     await page.keyboard.press('Escape'); // clears the entry
     await search('E2E005');
-    await page.getByText('EKO PRASETYO').waitFor();
+    await page.getByTestId('booking-card').getByText('EKO PRASETYO').waitFor();
     await page.getByText('VALIDASI BIOMETRIK BPJS').waitFor();
     // The first booking's answer arrives while the second booking is on screen.
     await new Promise((resolve) => setTimeout(resolve, 3000));

@@ -154,8 +154,13 @@ describe('Mobile JKN road in the kiosk window', () => {
         return Number(spawnSync('identify', ['-format', '%k', probe], { encoding: 'utf8' }).stdout) > 2;
       });
       await sleep(2000);
+      // Each configuration read is one log line; the screen reads it once its code has loaded
+      // and its keypad listens, and keys typed before that would be lost.
+      const configReads = () => readFileSync(join(work, 'kiosk.log'), 'utf8').split('Membaca konfigurasi aplikasi').length;
+      const readsAtHome = configReads();
       xdotool('mousemove', '--window', win, String(tile[0]), String(tile[1]), 'click', '1');
-      await sleep(1500);
+      await until('the Mobile JKN screen', () => configReads() > readsAtHome);
+      await sleep(500);
       // Typed through XTEST like a scanner's keys, into the window under the pointer.
       xdotool('type', '--delay', '30', 'DEMO001');
       xdotool('key', 'Return');
