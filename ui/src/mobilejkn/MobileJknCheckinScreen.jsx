@@ -4,6 +4,7 @@ import { Copy, ScanLine } from 'lucide-react';
 import { KioskApi } from '../api/KioskApi.js';
 import OfficerPinModal from '../pin/OfficerPinModal.jsx';
 import AlertModal from '../shared/AlertModal.jsx';
+import EntryDisplay from '../shared/EntryDisplay.jsx';
 import GuideCard from '../shared/GuideCard.jsx';
 import IdleCountdown from '../shared/IdleCountdown.jsx';
 import LoadingOverlay from '../shared/LoadingOverlay.jsx';
@@ -403,12 +404,7 @@ export default function MobileJknCheckinScreen({ onBackToHome }) {
               </span>
             </span>
           </div>
-          <div
-            data-testid="jkn-input"
-            className="min-h-[4rem] break-all rounded-2xl border-2 border-slate-200 bg-white px-4 py-3 text-center font-mono text-3xl font-bold tracking-widest text-slate-900"
-          >
-            {input || <span className="text-slate-300">_ _ _ _ _ _ _ _ _ _ _ _ _</span>}
-          </div>
+          <EntryDisplay testId="jkn-input" value={input} placeholder="_ _ _ _ _ _ _ _ _ _ _ _ _" />
           <TouchNumpad
             value={input}
             onChange={setInput}

@@ -3,6 +3,7 @@ import { CheckCircle2 } from 'lucide-react';
 
 import { KioskApi } from '../api/KioskApi.js';
 import AlertModal from '../shared/AlertModal.jsx';
+import EntryDisplay from '../shared/EntryDisplay.jsx';
 import GuideCard from '../shared/GuideCard.jsx';
 import IdleCountdown from '../shared/IdleCountdown.jsx';
 import LoadingOverlay from '../shared/LoadingOverlay.jsx';
@@ -138,12 +139,7 @@ export default function UmumCheckinScreen({ onBackToHome }) {
         {left}
         <section className="flex flex-col gap-3">
           <span className="text-sm font-bold text-slate-600">Nomor RM / Kode Booking:</span>
-          <div
-            data-testid="umum-input"
-            className="min-h-[4rem] break-all rounded-2xl border-2 border-slate-200 bg-white px-4 py-3 text-center font-mono text-3xl font-bold tracking-widest text-slate-900"
-          >
-            {input || <span className="text-slate-300">_ _ _ _ _ _</span>}
-          </div>
+          <EntryDisplay testId="umum-input" value={input} placeholder="_ _ _ _ _ _" />
           <TouchNumpad
             value={input}
             onChange={setInput}
