@@ -66,8 +66,16 @@ TEST(NamedLocks, AClosedConnectionFreesItsLocks) {
     ASSERT_EQ(abandoned.state(), NamedLock::State::Taken);
     // As when the kiosk dies mid check-in: the session ends without RELEASE_LOCK.
     first->discard();
-    NamedLock after = NamedLock::try_take(second, "kps:test:crash");
-    EXPECT_EQ(after.state(), NamedLock::State::Taken)
+    // The server notices the closed connection on its own thread, a moment after the close.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::optional<NamedLock> after;
+    after.emplace(NamedLock::try_take(second, "kps:test:crash"));
+    while (after->state() == NamedLock::State::Busy &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        after.emplace(NamedLock::try_take(second, "kps:test:crash"));
+    }
+    EXPECT_EQ(after->state(), NamedLock::State::Taken)
         << "the server freed the closed session's lock";
 }
 
