@@ -23,7 +23,7 @@ export const artifactsDir = process.env.KPS_E2E_ARTIFACTS ?? join(tmpdir(), 'kps
 // the insurer's default addresses) go to a proxy address where nothing listens, so they fail at
 // once and never leave the machine.
 const NOWHERE = 'http://127.0.0.1:9';
-function isolatedEnv(home) {
+export function isolatedEnv(home) {
   return {
     ...process.env,
     HOME: home,

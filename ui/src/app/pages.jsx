@@ -3,8 +3,11 @@ import { Suspense, lazy } from 'react';
 import AdmissionQueueScreen from '../antrian/AdmissionQueueScreen.jsx';
 import HomeScreen from '../home/HomeScreen.jsx';
 
-// Staff screens are loaded when first opened, not at start-up.
+// Loaded when first opened, so that start-up parses only the home page.
 const SettingsScreen = lazy(() => import('../settings/SettingsScreen.jsx'));
+const UmumCheckinScreen = lazy(() => import('../umum/UmumCheckinScreen.jsx'));
+const MobileJknCheckinScreen = lazy(() => import('../mobilejkn/MobileJknCheckinScreen.jsx'));
+const SatuSehatScreen = lazy(() => import('../satusehat/SatuSehatScreen.jsx'));
 
 // The screens reachable from the home tiles and the footer, by page id. Each screen receives
 // `onBackToHome` (and the loaded configuration); "admin-settings" receives the variant that
@@ -13,6 +16,9 @@ const SettingsScreen = lazy(() => import('../settings/SettingsScreen.jsx'));
 export const SCREENS = {
   'antrian-admisi': AdmissionQueueScreen,
   'admin-settings': SettingsScreen,
+  'checkin-umum': UmumCheckinScreen,
+  'checkin-mobilejkn': MobileJknCheckinScreen,
+  satusehat: SatuSehatScreen,
 };
 
 export function isNavigable(pageId) {
