@@ -17,13 +17,15 @@ struct AppContext {
     std::string identifier;  // also names the web view's data folder
     std::string short_name;
     platform::WindowSettings main_window;
-    // Base64 minisign public-key file that update installers are verified against.
+    // Base64 minisign public-key file that update installers are verified against; empty in
+    // a build given none, which then refuses direct updates.
     std::string updater_pubkey;
     std::span<const platform::EmbeddedAsset> assets;
 };
 
 // Builds the context; fails when the embedded page has no document or the build's updater
-// key cannot be read, so a broken build stops at start-up rather than at its first update.
+// key is given but cannot be read, so a broken build stops at start-up rather than at its
+// first update.
 std::expected<AppContext, std::string> generate_context();
 
 }  // namespace kps::app

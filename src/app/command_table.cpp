@@ -18,6 +18,10 @@
 #include "bpjs/fingerprint_dispensation.h"
 #include "bpjs/fingerprint_status.h"
 #include "bpjs/referral_search.h"
+#include "checkin/checkin_mobilejkn.h"
+#include "checkin/checkin_umum.h"
+#include "checkin/lookup_commands.h"
+#include "checkin/sep_dan_registrasi.h"
 #include "common/log.h"
 #include "config/app_config_json.h"
 #include "config/config_store.h"
@@ -179,6 +183,26 @@ CommandResult run_focus_kiosk_window(const CommandArgs& args) {
     return to_reply(focus_kiosk_window_cmd(*args.window()));
 }
 
+CommandResult search_booking_mobilejkn(const CommandArgs& args) {
+    auto identifier = args.text("identifier");
+    if (!identifier) return std::unexpected(identifier.error());
+    return to_reply(checkin::search_booking_mobilejkn(*identifier));
+}
+
+CommandResult search_booking_umum(const CommandArgs& args) {
+    auto norm = args.text("norm");
+    if (!norm) return std::unexpected(norm.error());
+    return to_reply(checkin::search_booking_umum(*norm));
+}
+
+CommandResult get_pasien_info(const CommandArgs& args) {
+    auto identifier = args.text("identifier");
+    if (!identifier) return std::unexpected(identifier.error());
+    auto patient = checkin::get_pasien_info(*identifier);
+    if (!patient) return std::unexpected(std::move(patient.error()));
+    return *patient ? Json(**patient) : Json(nullptr);
+}
+
 CommandResult run_launch_satusehat(const CommandArgs&) {
     return to_reply(launch_satusehat());
 }
@@ -197,6 +221,28 @@ CommandResult ambil_antrian_loket_cmd(const CommandArgs&) {
     return to_reply(printing::ambil_antrian_loket_cmd());
 }
 
+CommandResult process_checkin_mobilejkn(const CommandArgs& args) {
+    auto payload = args.value("payload");
+    if (!payload) return std::unexpected(payload.error());
+    return to_reply(checkin::run_checkin_mobilejkn(*payload));
+}
+
+CommandResult submit_sep_dan_registrasi(const CommandArgs& args) {
+    auto payload = args.value("payload");
+    if (!payload) return std::unexpected(payload.error());
+    return to_reply(checkin::run_sep_dan_registrasi(*payload));
+}
+
+CommandResult process_checkin_umum(const CommandArgs& args) {
+    auto no_rkm_medis = args.text("noRkmMedis");
+    if (!no_rkm_medis) return std::unexpected(no_rkm_medis.error());
+    auto kd_dokter = args.text("kdDokter");
+    if (!kd_dokter) return std::unexpected(kd_dokter.error());
+    auto kd_poli = args.text("kdPoli");
+    if (!kd_poli) return std::unexpected(kd_poli.error());
+    return to_reply(checkin::run_checkin_umum(*no_rkm_medis, *kd_dokter, *kd_poli));
+}
+
 }  // namespace
 
 const CommandTable& kiosk_commands() {
@@ -213,12 +259,18 @@ const CommandTable& kiosk_commands() {
         {"set_kiosk_mode_cmd", Mode::Sync, run_set_kiosk_mode},
         {"focus_kiosk_window_cmd", Mode::Sync, run_focus_kiosk_window},
         {"launch_satusehat", Mode::Sync, run_launch_satusehat},
+        {"search_booking_mobilejkn", Mode::Async, search_booking_mobilejkn},
+        {"search_booking_umum", Mode::Async, search_booking_umum},
+        {"get_pasien_info", Mode::Async, get_pasien_info},
         {"search_rujukan_bpjs", Mode::Async, search_rujukan_bpjs},
         {"search_surat_kontrol", Mode::Async, search_surat_kontrol},
         {"check_bpjs_fingerprint", Mode::Async, check_bpjs_fingerprint},
         {"pengajuan_fingerprint_cmd", Mode::Async, pengajuan_fingerprint_cmd},
         {"approval_fingerprint_cmd", Mode::Async, approval_fingerprint_cmd},
         {"pengajuan_approval_fingerprint_cmd", Mode::Async, pengajuan_approval_fingerprint_cmd},
+        {"process_checkin_mobilejkn", Mode::Async, process_checkin_mobilejkn},
+        {"submit_sep_dan_registrasi", Mode::Async, submit_sep_dan_registrasi},
+        {"process_checkin_umum", Mode::Async, process_checkin_umum},
         {"launch_biometric_cmd", Mode::Async, launch_biometric_cmd},
         {"launch_frista_cmd", Mode::Async, launch_frista_cmd},
         {"check_biometric_readiness_cmd", Mode::Sync, check_biometric_readiness_cmd},

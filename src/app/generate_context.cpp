@@ -26,8 +26,12 @@ std::expected<AppContext, std::string> generate_context() {
         .updater_pubkey = std::string(common::updater_pubkey()),
         .assets = page_assets(),
     };
-    if (auto key = common::parse_minisign_public_key(context.updater_pubkey); !key) {
-        return std::unexpected("updater public key: " + key.error());
+    // A build without a key runs and refuses direct updates; a key given but unreadable is a
+    // broken build.
+    if (!context.updater_pubkey.empty()) {
+        if (auto key = common::parse_minisign_public_key(context.updater_pubkey); !key) {
+            return std::unexpected("updater public key: " + key.error());
+        }
     }
     if (std::ranges::none_of(context.assets,
                              [](const auto& asset) { return asset.key == "/index.html"; })) {

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/process_group.h"
+#include "platform/program_run.h"
 
 extern char** environ;
 
@@ -49,8 +50,11 @@ std::string start_failure_text(BiometricApp app, std::string_view reason) {
 }
 
 std::expected<pid_t, std::string> start_driver(BiometricApp app, const DriveValues& values) {
-    auto started = platform::start_group_leader(
-        {driver_program().string(), std::string(app_word(app))}, driver_environment(values));
+    // Its own process group, so that ending it at the bound ends whatever it started there;
+    // the kiosk's standard streams, so that its reason for a failure is seen.
+    auto started = platform::start_program(
+        {driver_program().string(), std::string(app_word(app))},
+        {.environment = driver_environment(values), .own_group = true, .keep_output = true});
     if (!started) return std::unexpected(start_failure_text(app, started.error()));
     return *started;
 }

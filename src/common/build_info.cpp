@@ -14,8 +14,4 @@ std::string_view update_platform_key() {
 #endif
 }
 
-std::string_view updater_pubkey() {
-    return KPS_UPDATER_PUBKEY;
-}
-
 }  // namespace kps::common

@@ -14,10 +14,6 @@ using Json = nlohmann::ordered_json;
 // Parses text without throwing; nullopt when it is not JSON.
 std::optional<Json> parse_json(std::string_view text);
 
-// Why `text` is not one JSON value, as "<what was wrong> at line L column C" (columns count
-// from 1; nullopt when the text parses).
-std::optional<std::string> describe_json_error(std::string_view text);
-
 // Compact text of a value; invalid UTF-8 is replaced rather than thrown on.
 std::string dump_compact(const Json& value);
 

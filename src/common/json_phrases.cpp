@@ -5,44 +5,10 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/json_debug.h"
+
 namespace kps::common {
 namespace {
-
-std::string debug_quoted(std::string_view value) {
-    std::string out = "\"";
-    for (const char c : value) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\0':
-                out += "\\0";
-                break;
-            default: {
-                const auto byte = static_cast<unsigned char>(c);
-                if (byte < 0x20 || byte == 0x7f) {
-                    out += fmt::format("\\u{{{:x}}}", byte);
-                } else {
-                    out += c;
-                }
-            }
-        }
-    }
-    out += '"';
-    return out;
-}
 
 // The shortest text that reads back as the same double, in the layout of Rust's float
 // printing: "3306.0", "0.5", "1e20", "1.5e-7".

@@ -125,6 +125,15 @@ std::string default_base_url_antrean();
 std::string default_update_manifest_url();
 // The PIN that a security section without a PIN takes.
 std::string default_pin();
+// The SEP folder of a fresh kiosk: "SEP" in the user's documents folder, as an absolute path
+// (the Windows build's "C:\\SEP" names no folder here).
+std::string default_sep_pdf_dir();
+// The hospital's own 8-character provider code at the insurer, for when the hospital
+// database's `setting` row cannot give it (build setting KPS_FALLBACK_KODE_PPK).
+std::string fallback_kode_ppk();
+// The last-resort phone number of a check-in when neither the patient nor the hospital has a
+// usable one; empty unless the site sets one (build setting KPS_FALLBACK_PHONE_NUMBER).
+std::string fallback_phone_number();
 
 // Default sections as the readers fill absent keys.
 UpdaterConfig default_updater_config();

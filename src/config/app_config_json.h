@@ -16,6 +16,11 @@ namespace kps::config {
 // first fault in text order, followed by " at line L column C".
 std::expected<AppConfig, std::string> parse_app_config_text(std::string_view text);
 
+// Reads JSON text of any shape (the update manifest) by the same rules, with the same error
+// texts: one value and nothing after it but blanks, nesting at most 127 deep, no byte-order
+// mark.
+std::expected<common::Json, std::string> parse_json_text(std::string_view text);
+
 // Reads an already parsed value; error texts carry no position. Members of an object are
 // taken in ascending byte order of their keys.
 std::expected<AppConfig, std::string> parse_app_config_value(const common::Json& value);

@@ -17,8 +17,8 @@ Json default_none() {
 Json default_location() {
     return "kps";
 }
-Json default_sep_pdf_dir() {
-    return "C:\\SEP";
+Json default_sep_pdf_dir_json() {
+    return default_sep_pdf_dir();
 }
 Json default_vclaim() {
     return default_base_url_vclaim();
@@ -127,7 +127,7 @@ const Field kAppConfigFields[] = {
     {"hospital", Type::Record, Kind::Required, false, false, &kHospitalProfile},
     {"biometric", Type::Record, Kind::Optional, true, false, &kBiometricConfig},
     {"printer_name", Type::Text, Kind::Required},
-    {"sep_pdf_dir", Type::Text, Kind::Defaulted, false, false, nullptr, default_sep_pdf_dir},
+    {"sep_pdf_dir", Type::Text, Kind::Defaulted, false, false, nullptr, default_sep_pdf_dir_json},
     {"sistem_antrian_url", Type::Text, Kind::Defaulted, true, false, nullptr, default_none},
     {"menus", Type::Record, Kind::Defaulted, true, false, &kKioskMenuConfig, default_none},
     {"updater", Type::Record, Kind::Defaulted, true, false, &kUpdaterConfig, default_none},

@@ -1,6 +1,7 @@
 // A pull reader of configuration text. It reads the record straight from the text, member by
 // member, so the first fault in text order is the one reported, with the position at which
-// it was met: the line, and the bytes of that line up to the last byte examined.
+// it was met: the line, and the bytes of that line up to the last byte examined. The same
+// reader takes JSON text of any shape (the update manifest) with the same rules and texts.
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -57,6 +58,12 @@ class TextReader {
 
     Json read_document(const Record& record) {
         Json value = read_record(record);
+        if (parse_whitespace()) throw peek_error("trailing characters");
+        return value;
+    }
+
+    Json read_any_document() {
+        Json value = read_any();
         if (parse_whitespace()) throw peek_error("trailing characters");
         return value;
     }
@@ -755,6 +762,61 @@ class TextReader {
         throw peek_invalid_type(record.expecting, false);
     }
 
+    static Json number_json(const Number& n) {
+        return std::visit([](auto v) { return Json(v); }, n);
+    }
+
+    // One value of any kind, built as read; a member named twice keeps its later value.
+    Json read_any() {
+        const unsigned char c = require_value_start();
+        switch (c) {
+            case 'n':
+                eat();
+                parse_ident("ull");
+                return nullptr;
+            case 't':
+                eat();
+                parse_ident("rue");
+                return true;
+            case 'f':
+                eat();
+                parse_ident("alse");
+                return false;
+            case '-':
+                eat();
+                return number_json(parse_integer(false));
+            case '"':
+                eat();
+                return parse_str();
+            case '[': {
+                enter();
+                eat();
+                Json list = Json::array();
+                bool first = true;
+                while (next_element(first)) list.push_back(read_any());
+                leave();
+                end_seq();
+                return list;
+            }
+            case '{': {
+                enter();
+                eat();
+                Json object = Json::object();
+                bool first = true;
+                while (auto key = next_key(first)) {
+                    parse_object_colon();
+                    object[*key] = read_any();
+                }
+                leave();
+                end_map();
+                return object;
+            }
+            default:
+                if (c >= '0' && c <= '9') return number_json(parse_integer(true));
+                throw peek_error("expected value");
+        }
+    }
+
     // Skips one value of any kind, checking its syntax and its depth.
     void ignore_value() {
         std::string frames;
@@ -851,6 +913,10 @@ class TextReader {
     int depth_ = kDepthLimit;
 };
 
+std::string describe(const Fault& fault) {
+    return fmt::format("{} at line {} column {}", fault.message, fault.line, fault.column);
+}
+
 }  // namespace
 
 std::expected<AppConfig, std::string> parse_app_config_text(std::string_view text) {
@@ -858,8 +924,16 @@ std::expected<AppConfig, std::string> parse_app_config_text(std::string_view tex
         TextReader reader(text);
         return schema::app_config_from(reader.read_document(schema::kAppConfig));
     } catch (const Fault& fault) {
-        return std::unexpected(
-            fmt::format("{} at line {} column {}", fault.message, fault.line, fault.column));
+        return std::unexpected(describe(fault));
+    }
+}
+
+std::expected<Json, std::string> parse_json_text(std::string_view text) {
+    try {
+        TextReader reader(text);
+        return reader.read_any_document();
+    } catch (const Fault& fault) {
+        return std::unexpected(describe(fault));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "config/app_config.h"
 #include "config/build_settings.h"
+#include "platform/documents_folder.h"
 
 namespace kps::config {
 
@@ -18,11 +19,11 @@ std::string_view biometric_methods_name(BiometricMethods methods) {
 }
 
 std::string default_base_url_vclaim() {
-    return "https://apijkn.bpjs-kesehatan.go.id/vclaim-rest";
+    return std::string(build::kInsurerHost) + "/vclaim-rest";
 }
 
 std::string default_base_url_antrean() {
-    return "https://apijkn.bpjs-kesehatan.go.id/antreanrs";
+    return std::string(build::kInsurerHost) + "/antreanrs";
 }
 
 std::string default_update_manifest_url() {
@@ -31,6 +32,18 @@ std::string default_update_manifest_url() {
 
 std::string default_pin() {
     return std::string(build::kDefaultPin);
+}
+
+std::string default_sep_pdf_dir() {
+    return (platform::documents_folder() / "SEP").string();
+}
+
+std::string fallback_kode_ppk() {
+    return std::string(build::kFallbackKodePpk);
+}
+
+std::string fallback_phone_number() {
+    return std::string(build::kFallbackPhoneNumber);
 }
 
 UpdaterConfig default_updater_config() {
@@ -76,7 +89,7 @@ AppConfig default_app_config() {
         .methods = BiometricMethods::Both,
         .auto_warmup = true};
     config.printer_name = "POS-58";
-    config.sep_pdf_dir = "C:\\SEP";
+    config.sep_pdf_dir = default_sep_pdf_dir();
     config.sistem_antrian_url = std::nullopt;
     config.menus = KioskMenuConfig{};
     config.updater = default_updater_config();

@@ -5,6 +5,7 @@
 #include "common/build_info.h"
 #include "common/http_client.h"
 #include "common/log.h"
+#include "config/app_config_json.h"
 #include "config/version_compare.h"
 
 namespace kps::config {
@@ -58,11 +59,12 @@ std::expected<UpdateCheckResult, std::string> test_updater_endpoint(const std::s
                                            common::http_reason_phrase(response->status)));
     }
     std::string body = response->text();
-    if (auto fault = common::describe_json_error(body)) {
-        return std::unexpected("Format file latest.json tidak valid (bukan JSON): " + *fault);
+    const auto manifest = parse_json_text(body);
+    if (!manifest) {
+        return std::unexpected("Format file latest.json tidak valid (bukan JSON): " +
+                               manifest.error());
     }
-    const Json manifest = Json::parse(body);  // a member named twice keeps its later value
-    UpdateCheckResult result = read_manifest(manifest, std::string(common::app_version()));
+    UpdateCheckResult result = read_manifest(*manifest, std::string(common::app_version()));
     common::log_out(
         "[VESTRA-BACKEND] ✅ Cek update sukses: Server v{} | Saat ini v{} | Download URL: {}",
         result.version, result.current_version, result.download_url);

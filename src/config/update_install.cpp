@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "common/build_info.h"
 #include "common/detached.h"
@@ -30,6 +32,9 @@ namespace {
 
 constexpr std::string_view kInstallerName = "KerovanaSulvakiSEP_Update_Setup.exe";
 constexpr auto kDownloadLimit = std::chrono::seconds(300);
+constexpr std::string_view kNoUpdaterKeyText =
+    "Pembaruan langsung tidak tersedia: aplikasi ini dibuat tanpa kunci publik updater "
+    "(KPS_UPDATER_PUBKEY). Pasang versi baru secara manual.";
 
 std::string os_error(int code) {
     return fmt::format("{} (os error {})", std::strerror(code), code);
@@ -46,16 +51,52 @@ struct RunningGuard {
     ~RunningGuard() { download_running = false; }
 };
 
+constexpr std::string_view kFolderPrefix = "kps-update-";
+// A download ends within 300 s; a folder untouched for longer belongs to no running attempt.
+constexpr std::time_t kStaleAfterSeconds = 600;
+
+fs::path temp_folder() {
+    std::error_code ec;
+    fs::path base = fs::temp_directory_path(ec);
+    return ec ? fs::path("/tmp") : base;
+}
+
 // A folder only this user can enter, made for this download, so nobody can swap the
 // installer between its verification and its start.
 std::expected<fs::path, std::string> make_private_folder() {
-    std::error_code ec;
-    fs::path base = fs::temp_directory_path(ec);
-    if (ec) base = "/tmp";
-    std::string pattern = (base / "kps-update-XXXXXX").string();
+    std::string pattern = (temp_folder() / (std::string(kFolderPrefix) + "XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) return std::unexpected(os_error(errno));
     return fs::path(pattern);
 }
+
+// Download folders that earlier attempts left (a kiosk that ended before it could tidy up):
+// only this user's own folders, never through a symbolic link.
+void remove_stale_folders() {
+    std::error_code ec;
+    const std::time_t now = std::time(nullptr);
+    for (auto it = fs::directory_iterator(temp_folder(), ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        const fs::path& path = it->path();
+        if (!path.filename().string().starts_with(kFolderPrefix)) continue;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+            now - st.st_mtime < kStaleAfterSeconds) {
+            continue;
+        }
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+}
+
+// Removes this attempt's download folder when the attempt ends, unless it was handed over to
+// the installer's start.
+struct FolderRemoval {
+    fs::path folder;
+    ~FolderRemoval() {
+        std::error_code ignored;
+        if (!folder.empty()) fs::remove_all(folder, ignored);
+    }
+};
 
 // An open file descriptor that is closed on every path.
 struct Fd {
@@ -108,8 +149,12 @@ std::expected<void, std::string> verify_installer(const std::string& download_ur
 }
 
 // Gives the page time to show the reply, then ends the kiosk so the installer can replace it.
-void run_installer_thread() {
+// The installer has been running for a while by then and holds open what it still reads, so
+// its download folder goes with the kiosk.
+void run_installer_thread(const fs::path& folder) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
     std::fflush(stdout);
     std::_Exit(0);
 }
@@ -137,13 +182,18 @@ std::string signature_url_for(const std::string& download_url) {
 
 std::expected<std::string, std::string> download_and_install_direct_update(
     const std::shared_ptr<platform::AppEvents>& app, const std::string& download_url) {
+    // Without a key of its own the build could trust nothing it downloads: nothing is fetched.
+    if (common::updater_pubkey().empty()) {
+        return std::unexpected(std::string(kNoUpdaterKeyText));
+    }
     if (download_running.exchange(true)) {
         return std::unexpected("Pengunduhan update lain sedang berjalan. Tunggu hingga selesai.");
     }
     RunningGuard running;
     common::log_out("[VESTRA-BACKEND] 🚀 Memulai pengunduhan update dari: {}", download_url);
+    remove_stale_folders();
 
-    fs::path folder;
+    FolderRemoval folder;
     fs::path installer;
     Fd file;
     UpdateProgressPayload progress;
@@ -158,8 +208,8 @@ std::expected<std::string, std::string> download_and_install_direct_update(
                 failure = "Gagal membuat file installer sementara di %TEMP%: " + made.error();
                 return false;
             }
-            folder = *made;
-            installer = folder / kInstallerName;
+            folder.folder = *made;
+            installer = folder.folder / kInstallerName;
             file.fd = ::open(installer.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
             if (file.fd < 0) {
                 failure = "Gagal membuat file installer sementara di %TEMP%: " + os_error(errno);
@@ -201,8 +251,6 @@ std::expected<std::string, std::string> download_and_install_direct_update(
     file.fd = -1;
 
     if (auto verified = verify_installer(download_url, installer); !verified) {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
         return std::unexpected("Installer update ditolak: tanda tangan tidak sah (" +
                                verified.error() + "). Installer tidak dijalankan.");
     }
@@ -219,7 +267,9 @@ std::expected<std::string, std::string> download_and_install_direct_update(
         emit(app, progress);
         return std::unexpected("Gagal menjalankan installer update: " + started.error());
     }
-    if (!common::start_detached(run_installer_thread)) {
+    // From here the folder belongs to the running installer.
+    const fs::path handed_over = std::exchange(folder.folder, {});
+    if (!common::start_detached([handed_over] { run_installer_thread(handed_over); })) {
         return std::unexpected(
             "Installer update sudah berjalan, tetapi aplikasi gagal menutup diri. Tutup aplikasi "
             "secara manual.");

@@ -29,7 +29,8 @@ std::uint8_t download_percentage(std::uint64_t downloaded, std::uint64_t total);
 // added to its path.
 std::string signature_url_for(const std::string& download_url);
 
-// Body of the command `download_and_install_direct_update`.
+// Body of the command `download_and_install_direct_update`. A build without an updater key
+// refuses before downloading anything.
 std::expected<std::string, std::string> download_and_install_direct_update(
     const std::shared_ptr<platform::AppEvents>& app, const std::string& download_url);
 

@@ -15,10 +15,13 @@ namespace kps::db {
 namespace {
 
 // The session follows the kiosk's clock so that CURDATE() and NOW() are the hospital's local
-// date and time, and accepts the grouped booking searches whatever the server's default mode.
+// date and time, accepts the grouped booking searches whatever the server's default mode, and
+// accepts the zero date that the hospital system's NOT NULL date columns hold for "no date"
+// (bridging_sep.tglkkl), as the hospital system itself must. Strictness stays as it is.
 constexpr std::string_view kSessionSetup =
     "SET time_zone = ?, sql_mode = TRIM(BOTH ',' FROM "
-    "REPLACE(REPLACE(@@SESSION.sql_mode, 'ONLY_FULL_GROUP_BY', ''), ',,', ','))";
+    "REPLACE(REPLACE(REPLACE(CONCAT(',', @@SESSION.sql_mode, ','), ',ONLY_FULL_GROUP_BY,', ','), "
+    "',NO_ZERO_IN_DATE,', ','), ',NO_ZERO_DATE,', ','))";
 
 void init_library() {
     static std::once_flag once;
@@ -152,7 +155,8 @@ Connection::~Connection() {
 }
 
 std::expected<std::unique_ptr<Connection>, std::string> Connection::open(
-    const ConnectParams& params, Clock::time_point deadline) {
+    const ConnectParams& params, Clock::time_point deadline,
+    std::chrono::seconds statement_timeout) {
     init_library();
     MysqlPtr mysql(mysql_init(nullptr));
     if (!mysql) return std::unexpected(std::string("out of memory"));
@@ -163,6 +167,10 @@ std::expected<std::unique_ptr<Connection>, std::string> Connection::open(
     const unsigned connect_seconds =
         static_cast<unsigned>(std::max(1, (remaining_ms(deadline) + 999) / 1000));
     mysql_options(mysql.get(), MYSQL_OPT_CONNECT_TIMEOUT, &connect_seconds);
+    const unsigned io_seconds =
+        static_cast<unsigned>(std::max<std::int64_t>(1, statement_timeout.count()));
+    mysql_options(mysql.get(), MYSQL_OPT_READ_TIMEOUT, &io_seconds);
+    mysql_options(mysql.get(), MYSQL_OPT_WRITE_TIMEOUT, &io_seconds);
     mysql_options(mysql.get(), MYSQL_OPT_NONBLOCK, nullptr);
 
     auto connected = connect_until(mysql.get(), params, deadline);
@@ -182,28 +190,27 @@ bool Connection::ping() {
     return !broken_;
 }
 
-std::string Connection::fail(st_mysql_stmt* stmt, std::string_view sql) {
-    const unsigned code = stmt != nullptr ? mysql_stmt_errno(stmt) : mysql_errno(mysql_);
-    std::string message = stmt != nullptr ? mysql_stmt_error(stmt) : mysql_error(mysql_);
-    // A client-side error (lost or unusable session) makes the connection unfit for reuse.
-    if (code >= CR_MIN_ERROR && code <= CR_MAX_ERROR) broken_ = true;
+DbError Connection::fail(st_mysql_stmt* stmt, std::string_view sql) {
+    DbError error{.code = stmt != nullptr ? mysql_stmt_errno(stmt) : mysql_errno(mysql_),
+                  .message = stmt != nullptr ? mysql_stmt_error(stmt) : mysql_error(mysql_)};
+    // A client-side error (lost, timed-out or unusable session) makes the connection unfit
+    // for reuse.
+    if (error.code >= CR_MIN_ERROR && error.code <= CR_MAX_ERROR) broken_ = true;
     // Drop the statement so that a later call prepares it afresh.
     statements_.erase(std::string(sql));
-    return message;
+    return error;
 }
 
-std::expected<st_mysql_stmt*, std::string> Connection::prepared(std::string_view sql) {
+std::expected<st_mysql_stmt*, DbError> Connection::prepared(std::string_view sql) {
     const auto found = statements_.find(std::string(sql));
     if (found != statements_.end()) return found->second.get();
     Statement stmt(mysql_stmt_init(mysql_));
     if (!stmt) return std::unexpected(fail(nullptr, sql));
     if (mysql_stmt_prepare(stmt.get(), sql.data(), sql.size()) != 0) {
-        std::string message = mysql_stmt_error(stmt.get());
-        if (mysql_stmt_errno(stmt.get()) >= CR_MIN_ERROR &&
-            mysql_stmt_errno(stmt.get()) <= CR_MAX_ERROR) {
-            broken_ = true;
-        }
-        return std::unexpected(std::move(message));
+        DbError error{.code = mysql_stmt_errno(stmt.get()),
+                      .message = mysql_stmt_error(stmt.get())};
+        if (error.code >= CR_MIN_ERROR && error.code <= CR_MAX_ERROR) broken_ = true;
+        return std::unexpected(std::move(error));
     }
     const my_bool update_max_length = 1;
     mysql_stmt_attr_set(stmt.get(), STMT_ATTR_UPDATE_MAX_LENGTH, &update_max_length);
@@ -214,14 +221,44 @@ std::expected<st_mysql_stmt*, std::string> Connection::prepared(std::string_view
 
 std::expected<ResultSet, std::string> Connection::execute(std::string_view sql,
                                                           std::span<const Param> params) {
+    auto result = run(sql, params);
+    if (!result) return std::unexpected(std::move(result.error().message));
+    return std::move(*result);
+}
+
+std::expected<void, DbError> Connection::control(std::string_view sql) {
+    if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0) {
+        DbError error{.code = mysql_errno(mysql_), .message = mysql_error(mysql_)};
+        if (error.code >= CR_MIN_ERROR && error.code <= CR_MAX_ERROR) broken_ = true;
+        return std::unexpected(std::move(error));
+    }
+    return {};
+}
+
+std::expected<void, DbError> Connection::begin_transaction() {
+    return control("START TRANSACTION");
+}
+
+std::expected<void, DbError> Connection::commit() {
+    return control("COMMIT");
+}
+
+std::expected<void, DbError> Connection::rollback() {
+    return control("ROLLBACK");
+}
+
+std::expected<ResultSet, DbError> Connection::run(std::string_view sql,
+                                                  std::span<const Param> params) {
     auto prepared_stmt = prepared(sql);
     if (!prepared_stmt) return std::unexpected(prepared_stmt.error());
     MYSQL_STMT* stmt = *prepared_stmt;
 
     if (mysql_stmt_param_count(stmt) != params.size()) {
         statements_.erase(std::string(sql));
-        return std::unexpected(fmt::format("statement expects {} parameters, {} given",
-                                           mysql_stmt_param_count(stmt), params.size()));
+        return std::unexpected(
+            DbError{.code = 0,
+                    .message = fmt::format("statement expects {} parameters, {} given",
+                                           mysql_stmt_param_count(stmt), params.size())});
     }
     std::vector<MYSQL_BIND> binds(params.size());
     std::vector<unsigned long> lengths(params.size());
@@ -243,10 +280,12 @@ std::expected<ResultSet, std::string> Connection::execute(std::string_view sql,
             integers[i] = *i32;
             b.buffer_type = MYSQL_TYPE_LONGLONG;
             b.buffer = &integers[i];
-        } else {
-            integers[i] = std::get<std::int64_t>(params[i]);
+        } else if (const auto* i64 = std::get_if<std::int64_t>(&params[i])) {
+            integers[i] = *i64;
             b.buffer_type = MYSQL_TYPE_LONGLONG;
             b.buffer = &integers[i];
+        } else {
+            b.buffer_type = MYSQL_TYPE_NULL;
         }
     }
     if (!binds.empty() && mysql_stmt_bind_param(stmt, binds.data()) != 0) {
@@ -256,7 +295,10 @@ std::expected<ResultSet, std::string> Connection::execute(std::string_view sql,
 
     ResultSet result;
     std::unique_ptr<MYSQL_RES, ResultCloser> meta(mysql_stmt_result_metadata(stmt));
-    if (!meta) return result;  // a statement without rows
+    if (!meta) {  // a statement without rows
+        result.affected_rows = mysql_stmt_affected_rows(stmt);
+        return result;
+    }
     if (mysql_stmt_store_result(stmt) != 0) return std::unexpected(fail(stmt, sql));
 
     const unsigned count = mysql_num_fields(meta.get());
@@ -281,6 +323,10 @@ std::expected<ResultSet, std::string> Connection::execute(std::string_view sql,
             c.kind = Cell::Kind::Date;
             b.buffer_type = MYSQL_TYPE_DATE;
             b.buffer = &c.time;
+        } else if (f.type == MYSQL_TYPE_TIME) {
+            c.kind = Cell::Kind::Time;
+            b.buffer_type = MYSQL_TYPE_TIME;
+            b.buffer = &c.time;
         } else {
             if (is_string(f.type)) {
                 c.kind = f.charsetnr == kBinaryCharset ? Cell::Kind::Bytes : Cell::Kind::Text;
@@ -291,18 +337,12 @@ std::expected<ResultSet, std::string> Connection::execute(std::string_view sql,
             b.buffer_length = c.bytes.size();
         }
     }
-    if (mysql_stmt_bind_result(stmt, out.data()) != 0) {
-        std::string message = fail(stmt, sql);
-        return std::unexpected(std::move(message));
-    }
+    if (mysql_stmt_bind_result(stmt, out.data()) != 0) return std::unexpected(fail(stmt, sql));
     result.rows.reserve(mysql_stmt_num_rows(stmt));
     while (true) {
         const int rc = mysql_stmt_fetch(stmt);
         if (rc == MYSQL_NO_DATA) break;
-        if (rc == 1) {
-            std::string message = fail(stmt, sql);
-            return std::unexpected(std::move(message));
-        }
+        if (rc == 1) return std::unexpected(fail(stmt, sql));
         std::vector<Cell>& row = result.rows.emplace_back(count);
         for (unsigned i = 0; i < count; ++i) {
             const ColumnBuffer& c = columns[i];
@@ -324,6 +364,12 @@ std::expected<ResultSet, std::string> Connection::execute(std::string_view sql,
                 case Cell::Kind::Date:
                     cell.date = {static_cast<int>(c.time.year), static_cast<int>(c.time.month),
                                  static_cast<int>(c.time.day)};
+                    break;
+                case Cell::Kind::Time:
+                    // TIME spans -838:59:59 to 838:59:59; the client may carry whole days.
+                    cell.text =
+                        fmt::format("{}{:02}:{:02}:{:02}", c.time.neg != 0 ? "-" : "",
+                                    c.time.day * 24 + c.time.hour, c.time.minute, c.time.second);
                     break;
                 default:
                     break;

@@ -10,6 +10,13 @@ PooledConnection::~PooledConnection() {
     if (pool_ && connection_) pool_->release(std::move(connection_));
 }
 
+void PooledConnection::discard() {
+    if (!connection_) return;
+    connection_->mark_broken();
+    if (pool_) pool_->release(std::move(connection_));
+    connection_.reset();
+}
+
 ConnectionPool::ConnectionPool(ConnectParams params, PoolSettings settings)
     : params_(std::move(params)), settings_(settings) {}
 
@@ -87,7 +94,7 @@ std::expected<PooledConnection, std::string> ConnectionPool::acquire() {
             continue;
         }
 
-        auto opened = Connection::open(params_, deadline);
+        auto opened = Connection::open(params_, deadline, settings_.statement_timeout);
         if (!opened) {
             std::lock_guard lock(mutex_);
             --open_;
@@ -113,11 +120,30 @@ void ConnectionPool::release(std::unique_ptr<Connection> connection) {
     wake_front();
 }
 
+std::expected<ResultSet, DbError> ConnectionPool::run(std::string_view sql,
+                                                      std::span<const Param> params) {
+    auto connection = acquire();
+    if (!connection) return std::unexpected(DbError{.code = 0, .message = connection.error()});
+    return (*connection)->run(sql, params);
+}
+
 std::expected<ResultSet, std::string> ConnectionPool::execute(std::string_view sql,
                                                               std::span<const Param> params) {
     auto connection = acquire();
     if (!connection) return std::unexpected(connection.error());
     return (*connection)->execute(sql, params);
+}
+
+std::optional<bool> ConnectionPool::schema_fact(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    const auto found = schema_facts_.find(key);
+    if (found == schema_facts_.end()) return std::nullopt;
+    return found->second;
+}
+
+void ConnectionPool::remember_schema_fact(std::string_view key, bool value) {
+    std::lock_guard lock(mutex_);
+    schema_facts_.insert_or_assign(std::string(key), value);
 }
 
 std::size_t ConnectionPool::open_count() const {

@@ -8,8 +8,10 @@
 #include <deque>
 #include <expected>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,6 +25,8 @@ struct PoolSettings {
     std::chrono::milliseconds acquire_timeout = std::chrono::seconds(5);
     std::chrono::milliseconds idle_timeout = std::chrono::seconds(600);
     std::chrono::milliseconds max_lifetime = std::chrono::seconds(1800);
+    // Longest wait for one network read or write of a statement (see Connection::open).
+    std::chrono::seconds statement_timeout = kDefaultStatementTimeout;
 };
 
 class ConnectionPool;
@@ -37,6 +41,10 @@ class PooledConnection {
 
     Connection& operator*() const { return *connection_; }
     Connection* operator->() const { return connection_.get(); }
+    // False once discarded (or moved from).
+    explicit operator bool() const { return connection_ != nullptr; }
+    // Closes the connection now instead of handing it back to the pool.
+    void discard();
 
   private:
     std::shared_ptr<ConnectionPool> pool_;
@@ -55,8 +63,16 @@ class ConnectionPool : public std::enable_shared_from_this<ConnectionPool> {
     std::expected<PooledConnection, std::string> acquire();
 
     // Borrows a connection for one statement.
+    std::expected<ResultSet, DbError> run(std::string_view sql, std::span<const Param> params = {});
+    // The same with the failure as the client's text alone.
     std::expected<ResultSet, std::string> execute(std::string_view sql,
                                                   std::span<const Param> params = {});
+
+    // Facts about the server's schema that queries look up once per pool (whether a column
+    // exists...), kept for the pool's lifetime: a settings change makes a new pool, and with
+    // it a fresh look.
+    std::optional<bool> schema_fact(std::string_view key) const;
+    void remember_schema_fact(std::string_view key, bool value);
 
     // Open connections, idle or borrowed (for tests and benchmarks).
     std::size_t open_count() const;
@@ -83,6 +99,7 @@ class ConnectionPool : public std::enable_shared_from_this<ConnectionPool> {
     std::list<Waiter*> waiters_;
     std::deque<std::unique_ptr<Connection>> idle_;
     std::size_t open_ = 0;  // open or being opened
+    std::map<std::string, bool, std::less<>> schema_facts_;
 };
 
 }  // namespace kps::db

@@ -48,6 +48,16 @@ std::string RowReader::date(std::string_view column) const {
     return optional_date(column).value_or(std::string());
 }
 
+std::optional<std::string> RowReader::optional_time(std::string_view column) const {
+    const Cell* c = cell(column);
+    if (c == nullptr || c->kind != Cell::Kind::Time) return std::nullopt;
+    return c->text;
+}
+
+std::string RowReader::time(std::string_view column) const {
+    return optional_time(column).value_or(std::string());
+}
+
 std::int64_t RowReader::int64(std::string_view column) const {
     const Cell* c = cell(column);
     if (c == nullptr || c->kind != Cell::Kind::Signed) return 0;

@@ -21,6 +21,9 @@ class RowReader {
     // A DATE column as YYYY-MM-DD; NULL or a value that is no calendar date gives none.
     std::optional<std::string> optional_date(std::string_view column) const;
     std::string date(std::string_view column) const;
+    // A TIME column as HH:MM:SS; NULL or another type gives none.
+    std::optional<std::string> optional_time(std::string_view column) const;
+    std::string time(std::string_view column) const;
     // A signed integer column whose value fits; anything else gives 0.
     std::int32_t int32(std::string_view column) const;
     std::int64_t int64(std::string_view column) const;

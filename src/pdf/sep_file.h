@@ -6,10 +6,15 @@
 #include <expected>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "pdf/sep_print_data.h"
 
 namespace kps::pdf {
+
+// Whether the folder text begins with a Windows drive ("C:", "d:\\SEP"), which names no
+// folder on this system.
+bool is_windows_drive_path(std::string_view base);
 
 // Writes the page to <base>/year/care/month/day/<no_sep>.pdf, or, when that fails, to the same
 // tree under "PDF_SEP"; returns the path written or the fallback's error text.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -37,9 +38,8 @@ struct SpawnSetup {
 
 }  // namespace
 
-std::expected<std::optional<ProgramExit>, std::string> run_program(
-    const std::vector<std::string>& argv, std::chrono::milliseconds limit,
-    const ProgramOptions& options) {
+std::expected<pid_t, std::string> start_program(const std::vector<std::string>& argv,
+                                                const ProgramOptions& options) {
     if (argv.empty()) return std::unexpected(os_error(EINVAL));
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
@@ -48,15 +48,31 @@ std::expected<std::optional<ProgramExit>, std::string> run_program(
 
     SpawnSetup setup;
     posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&setup.actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&setup.actions, 2, "/dev/null", O_WRONLY, 0);
+    if (!options.keep_output) {
+        posix_spawn_file_actions_addopen(&setup.actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&setup.actions, 2, "/dev/null", O_WRONLY, 0);
+    }
     // The program may outlive the wait (a browser started by the opener): it keeps none of
     // this process's other files, sockets or pipes open.
     posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
     if (!options.working_dir.empty()) {
         posix_spawn_file_actions_addchdir_np(&setup.actions, options.working_dir.c_str());
     }
-    if (options.own_session) posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSID);
+    // The program starts with no signal blocked and the default dispositions, whatever the
+    // calling thread has set, so that it can always be asked to end.
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&setup.attributes, &none);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigdefault(&setup.attributes, &all);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (options.own_session) flags |= POSIX_SPAWN_SETSID;
+    if (options.own_group) {
+        flags |= POSIX_SPAWN_SETPGROUP;
+        posix_spawnattr_setpgroup(&setup.attributes, 0);
+    }
+    posix_spawnattr_setflags(&setup.attributes, flags);
 
     std::vector<char*> env;
     if (options.environment) {
@@ -69,6 +85,15 @@ std::expected<std::optional<ProgramExit>, std::string> run_program(
     const int started = posix_spawnp(&pid, args[0], &setup.actions, &setup.attributes, args.data(),
                                      options.environment ? env.data() : environ);
     if (started != 0) return std::unexpected(os_error(started));
+    return pid;
+}
+
+std::expected<std::optional<ProgramExit>, std::string> run_program(
+    const std::vector<std::string>& argv, std::chrono::milliseconds limit,
+    const ProgramOptions& options) {
+    auto started = start_program(argv, options);
+    if (!started) return std::unexpected(started.error());
+    const pid_t pid = *started;
 
     const auto deadline = std::chrono::steady_clock::now() + limit;
     int status = 0;

@@ -2,6 +2,8 @@
 // its standard streams connected to /dev/null, and waiting a while for it to end.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <expected>
 #include <optional>
@@ -21,7 +23,14 @@ struct ProgramOptions {
     std::string working_dir;                              // empty: this process's folder
     std::optional<std::vector<std::string>> environment;  // NAME=VALUE; none: this process's
     bool own_session = false;  // a session of its own (setsid), away from this one's signals
+    bool own_group = false;    // the leader of a new process group, to be ended as one
+    bool keep_output = false;  // this process's standard output and error (else /dev/null)
 };
+
+// Starts the program (argv[0] looked up in PATH, standard input /dev/null) and returns its
+// process id at once; the caller reaps it. Fails as run_program does.
+std::expected<pid_t, std::string> start_program(const std::vector<std::string>& argv,
+                                                const ProgramOptions& options = {});
 
 // argv[0] is looked up in PATH. Waits at most `limit` for the program to end; one still
 // running then is left to run, reaped in the background, and reported as nullopt. Fails with

@@ -15,6 +15,7 @@
 #include "platform/kiosk_icon.h"
 #include "platform/link_startup_script.h"
 #include "platform/main_thread.h"
+#include "platform/reload_backoff.h"
 
 namespace kps::platform {
 namespace {
@@ -26,6 +27,7 @@ struct Shell {
     WebKitWebView* view = nullptr;
     std::shared_ptr<GtkKioskWindow> window;
     ShellHandles handles;
+    ReloadBackoff reloads;
 };
 
 class PageEvents final : public AppEvents {
@@ -229,6 +231,35 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
     g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), nullptr);
 }
 
+const char* termination_text(WebKitWebProcessTerminationReason reason) {
+    switch (reason) {
+        case WEBKIT_WEB_PROCESS_CRASHED:
+            return "crashed";
+        case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+            return "exceeded its memory limit";
+        case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
+            return "was terminated";
+    }
+    return "ended";
+}
+
+gboolean reload_page(gpointer data) {
+    auto* shell = static_cast<Shell*>(data);
+    if (shell->view != nullptr) webkit_web_view_reload(shell->view);
+    return G_SOURCE_REMOVE;
+}
+
+// A page whose process has gone stays frozen on its last picture and answers no touch: bring
+// it back rather than leave the lobby with a dead screen.
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                               gpointer data) {
+    auto* shell = static_cast<Shell*>(data);
+    const auto pause = shell->reloads.next_pause(ReloadBackoff::Clock::now());
+    common::log_err("[KPS-SHELL] the page's web process {}; reloading the page in {} ms",
+                    termination_text(reason), pause.count());
+    g_timeout_add(static_cast<guint>(pause.count()), reload_page, shell);
+}
+
 void on_window_destroyed(GtkWidget*, gpointer data) {
     auto* shell = static_cast<Shell*>(data);
     shell->view = nullptr;
@@ -330,6 +361,8 @@ std::expected<void, std::string> run_webview_app(const WebViewApp& app) {
     webkit_settings_set_hardware_acceleration_policy(settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     g_signal_connect(shell->view, "decide-policy", G_CALLBACK(on_decide_policy), shell);
+    g_signal_connect(shell->view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
+                     shell);
 
     GtkWidget* window = create_window(app.window);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell->view));

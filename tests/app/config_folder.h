@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "config/app_config.h"
@@ -28,6 +29,14 @@ class ConfigFolder {
     ConfigFolder& operator=(const ConfigFolder&) = delete;
 
     const std::filesystem::path& path() const { return root_; }
+
+    // The environment of a kiosk program started by a test: its browser data in this folder
+    // too, no accessibility bus.
+    std::map<std::string, std::string> kiosk_env() const {
+        return {{"XDG_DATA_HOME", (root_ / "data").string()},
+                {"XDG_CACHE_HOME", (root_ / "cache").string()},
+                {"NO_AT_BRIDGE", "1"}};
+    }
 
     void store(const config::AppConfig& config) const {
         const auto written = config::write_config_enc(config);

@@ -72,10 +72,7 @@ class KioskPlacementX11 : public tools::XSessionSuite {
         config.biometric.reset();  // no start-up warm-up in this test
         folder.store(config);
 
-        tools::RunningProcess kiosk({KPS_KIOSK_PATH},
-                                    {{"XDG_DATA_HOME", (folder.path() / "data").string()},
-                                     {"XDG_CACHE_HOME", (folder.path() / "cache").string()},
-                                     {"NO_AT_BRIDGE", "1"}});
+        tools::RunningProcess kiosk({KPS_KIOSK_PATH}, folder.kiosk_env());
         EXPECT_TRUE(kiosk.started());
         EXPECT_TRUE(kiosk.wait_for_line(log_line, 30s)) << "no placement line for " << location;
 

@@ -93,8 +93,11 @@ TEST(SetupApp, WithoutStoredSettingsTheKioskPlacementApplies) {
 }
 
 TEST(SetupApp, WithoutTheMainWindowNothingIsPlaced) {
-    testing::ConfigFolder folder;
-    setup_app({.window = nullptr, .events = nullptr});  // must not fail
+    testing::ConfigFolder folder;  // no stored settings: "main" would go full screen
+    auto other = std::make_shared<tools::RecordingWindow>(tools::RecordingWindow::Sink{}, "about");
+    setup_app({.window = other, .events = nullptr});
+    EXPECT_EQ(other->operations(), Ops{}) << "only the window \"main\" is placed";
+    setup_app({.window = nullptr, .events = nullptr});  // no window at all: nothing to do
 }
 
 TEST(SetKioskMode, EnableGoesFullScreenWithoutFrame) {

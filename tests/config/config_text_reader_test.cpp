@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "config/app_config_json.h"
 
 namespace {
 
+using kps::config::default_app_config;
 using kps::config::parse_app_config_text;
 
 // A valid configuration, one member per line, with `replace` put in place of the member
@@ -210,7 +212,7 @@ TEST(ConfigTextReader, NestingLimitHoldsInsideSkippedValues) {
 TEST(ConfigTextReader, DefaultsOfAbsentKeys) {
     const auto config = parse_app_config_text(config_text());
     ASSERT_TRUE(config) << config.error();
-    EXPECT_EQ(config->sep_pdf_dir, "C:\\SEP");
+    EXPECT_EQ(config->sep_pdf_dir, default_app_config().sep_pdf_dir);
     EXPECT_FALSE(config->biometric);
     EXPECT_FALSE(config->sistem_antrian_url);
     EXPECT_FALSE(config->menus);
@@ -291,7 +293,7 @@ TEST(ConfigTextReader, ArrayFormOfTheRecord) {
         R"([["h", 1, "u", "p", "d"], ["c", "s", "k"], ["a", "b", "c", "d"], ["a", "b", "c", "d", "e", "f", "g"], null, "P"])";
     const auto config = parse_app_config_text(six);
     ASSERT_TRUE(config) << config.error();
-    EXPECT_EQ(config->sep_pdf_dir, "C:\\SEP");
+    EXPECT_EQ(config->sep_pdf_dir, default_app_config().sep_pdf_dir);
     EXPECT_FALSE(config->excluded_poli);
     const std::string thirteen =
         six.substr(0, six.size() - 1) + R"(, "S", null, null, null, null, null, 1])";
@@ -300,6 +302,54 @@ TEST(ConfigTextReader, ArrayFormOfTheRecord) {
               "trailing comma at line 1 column 113");
     EXPECT_EQ(error_of(six.substr(0, six.size() - 1)),
               "EOF while parsing a list at line 1 column 111");
+}
+
+// Text of any shape (the update manifest) is read by the same rules, into the value that a
+// lenient reader would build, and fails with the same texts.
+TEST(JsonTextReader, ReadsAnyValue) {
+    using kps::common::Json;
+    using kps::config::parse_json_text;
+    const std::vector<std::string> texts = {
+        R"({"version":"1.3.0","platforms":{"linux-x86_64":{"url":"u"}},"n":[1,-2,3.5,null]})",
+        R"([true,false,"\u00e9\n\"",{"a":{}},[]])",
+        "-9223372036854775808",
+        "18446744073709551615",
+        "1e3",
+        R"("x")",
+        " \t\r\n{ } ",
+        nested(127)};
+    for (const std::string& text : texts) {
+        const auto read = parse_json_text(text);
+        ASSERT_TRUE(read) << text << ": " << read.error();
+        EXPECT_EQ(*read, Json::parse(text)) << text;
+    }
+    const auto twice = parse_json_text(R"({"version":"1.0","version":"9.9"})");
+    ASSERT_TRUE(twice);
+    EXPECT_EQ(twice->dump(), R"({"version":"9.9"})")
+        << "a member named twice keeps its later value";
+    EXPECT_TRUE(parse_json_text("18446744073709551616")->is_number_float());
+}
+
+TEST(JsonTextReader, ErrorTexts) {
+    using kps::config::parse_json_text;
+    const Case cases[] = {
+        {"after the value", R"({"version":"1.3.0"} x)", "trailing characters at line 1 column 21"},
+        {"two objects", R"({"a":1}{"b":2})", "trailing characters at line 1 column 8"},
+        {"byte-order mark", "\xEF\xBB\xBF{}", "expected value at line 1 column 1"},
+        {"trailing NUL", std::string("{}\0", 3), "trailing characters at line 1 column 3"},
+        {"too deep", nested(128), "recursion limit exceeded at line 1 column 128"},
+        {"empty", "", "EOF while parsing a value at line 1 column 0"},
+        {"HTML", "<html></html>", "expected value at line 1 column 1"},
+        {"cut short", "{\"a\":[1,", "EOF while parsing a value at line 1 column 8"},
+        {"trailing comma", "[1,]", "trailing comma at line 1 column 4"},
+        {"bare key", "{a:1}", "key must be a string at line 1 column 2"},
+        {"second line", "{\n\"a\" 1}", "expected `:` at line 2 column 5"},
+    };
+    for (const auto& c : cases) {
+        const auto read = parse_json_text(c.text);
+        ASSERT_FALSE(read) << c.what;
+        EXPECT_EQ(read.error(), c.error) << c.what;
+    }
 }
 
 }  // namespace

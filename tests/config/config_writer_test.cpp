@@ -54,7 +54,8 @@ TEST(ConfigWriter, PrettyTextOfTheDefaults) {
     "auto_warmup": true
   },
   "printer_name": "POS-58",
-  "sep_pdf_dir": "C:\\SEP",
+  "sep_pdf_dir": ")" + default_app_config().sep_pdf_dir +
+                                 R"(",
   "sistem_antrian_url": null,
   "menus": {
     "antrian_admisi": true,
@@ -111,8 +112,9 @@ TEST(ConfigWriter, RoundTripsThroughBothReaders) {
     ASSERT_TRUE(sparse) << sparse.error();
     const std::string written = serialize_app_config_pretty(*sparse);
     EXPECT_NE(
-        written.find("\"biometric\": null,\n  \"printer_name\": \"\",\n  \"sep_pdf_dir\": "
-                     "\"C:\\\\SEP\",\n  \"sistem_antrian_url\": null,\n  \"menus\": null,\n  "
+        written.find("\"biometric\": null,\n  \"printer_name\": \"\",\n  \"sep_pdf_dir\": \"" +
+                     default_app_config().sep_pdf_dir +
+                     "\",\n  \"sistem_antrian_url\": null,\n  \"menus\": null,\n  "
                      "\"updater\": null,\n  \"security\": null,\n  \"excluded_poli\": null\n}"),
         std::string::npos)
         << written;

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "config/app_config.h"
 #include "config/app_config_json.h"
@@ -16,7 +20,8 @@ TEST(DefaultConfig, FreshKioskValues) {
     EXPECT_TRUE(config.bpjs.base_url_antrean.ends_with("/antreanrs"));
     EXPECT_EQ(config.hospital.location, "kps");
     EXPECT_EQ(config.hospital.logo, "/logo-hospital.png");
-    EXPECT_EQ(config.sep_pdf_dir, "C:\\SEP");
+    EXPECT_TRUE(std::filesystem::path(config.sep_pdf_dir).is_absolute()) << config.sep_pdf_dir;
+    EXPECT_TRUE(config.sep_pdf_dir.ends_with("/SEP")) << config.sep_pdf_dir;
     ASSERT_TRUE(config.security.has_value());
     EXPECT_EQ(config.security->admin_pin, "5807");
     EXPECT_EQ(config.security->officer_pin, "5807");
@@ -24,12 +29,27 @@ TEST(DefaultConfig, FreshKioskValues) {
     EXPECT_TRUE(config.excluded_poli->empty());
 }
 
-TEST(DefaultConfig, EachCallBuildsItsOwnRecord) {
-    auto first = default_app_config();
-    const auto second = default_app_config();
-    EXPECT_EQ(first, second);
-    first.hospital.name = "changed";
-    EXPECT_EQ(second.hospital.name, "Kerovana Pasien Sulvaki");
+// The SEP folder follows the XDG documents folder of the user, as an absolute path.
+TEST(DefaultConfig, SepFolderIsInTheUsersDocuments) {
+    namespace fs = std::filesystem;
+    std::string pattern = fs::temp_directory_path() / "kps-home.XXXXXX";
+    const fs::path home = mkdtemp(pattern.data());
+    const std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / "conf").c_str(), 1);
+    EXPECT_EQ(default_app_config().sep_pdf_dir, (home / "Documents" / "SEP").string());
+
+    fs::create_directories(home / "conf");
+    std::ofstream(home / "conf" / "user-dirs.dirs")
+        << "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+           "XDG_DOCUMENTS_DIR=\"$HOME/Dokumen\"\n";
+    EXPECT_EQ(default_app_config().sep_pdf_dir, (home / "Dokumen" / "SEP").string());
+
+    std::ofstream(home / "conf" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"/srv/arsip\"\n";
+    EXPECT_EQ(default_app_config().sep_pdf_dir, "/srv/arsip/SEP");
+    fs::remove_all(home);
+    setenv("HOME", saved_home.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(DefaultConfig, CompactTextHasNullQueueUrlAndEmptyExclusions) {

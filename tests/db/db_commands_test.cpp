@@ -7,6 +7,7 @@
 
 #include "common/json.h"
 #include "run_process.h"
+#include "saved_configuration.h"
 #include "test_database.h"
 
 namespace kps::db {
@@ -16,15 +17,7 @@ using testing::Sample;
 using testing::TestDatabase;
 
 std::string config_args(const ConnectParams& p) {
-    common::Json config = common::Json::object();
-    config["host"] = p.host;
-    config["port"] = p.port;
-    config["user"] = p.user;
-    config["password"] = p.password;
-    config["database"] = p.database;
-    common::Json args = common::Json::object();
-    args["config"] = config;
-    return args.dump();
+    return "{\"config\":" + testing::database_config_json(p) + "}";
 }
 
 TEST(TestDbConnectionCommand, RepliesTrueForWorkingSettings) {
@@ -80,32 +73,12 @@ TEST(TestDbConnectionCommand, ReadsItsSettingsBeforeAnythingRuns) {
 namespace kps::db {
 namespace {
 
-// A configuration folder of its own: APPDATA and the working folder point into it.
-struct SavedConfiguration {
-    std::string folder = [] {
-        char name[] = "/tmp/kps-db-appdata.XXXXXX";
-        return std::string(mkdtemp(name));
-    }();
-    ~SavedConfiguration() { std::filesystem::remove_all(folder); }
-
-    tools::ProcessResult invoke(const std::vector<std::string>& args) const {
-        std::vector<std::string> argv = {KPS_INVOKE_PATH};
-        argv.insert(argv.end(), args.begin(), args.end());
-        return tools::run_process(argv, {{"APPDATA", folder}}, folder);
-    }
-};
+using testing::SavedConfiguration;
 
 TEST(ClinicListCommand, ListsTheClinicsOfTheSavedDatabase) {
     TestDatabase db;
     SavedConfiguration saved;
-    const auto defaults = saved.invoke({"get_app_config"});
-    ASSERT_EQ(defaults.exit_code, 0) << defaults.err;
-    common::Json config = common::parse_json(defaults.out)->at("ok");
-    config["database"] = common::parse_json(config_args(db.params()))->at("config");
-    common::Json save_args = common::Json::object();
-    save_args["config"] = config;
-    const auto stored = saved.invoke({"save_app_config", save_args.dump()});
-    ASSERT_EQ(stored.exit_code, 0) << stored.out << stored.err;
+    saved.save_database(db.params());
 
     const auto listed = saved.invoke({"get_poliklinik_list_cmd"});
     EXPECT_EQ(listed.exit_code, 0) << listed.err;

@@ -4,12 +4,26 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "test_database.h"
 
 namespace kps::db {
 namespace {
 
 using testing::TestDatabase;
+
+// A session on a pool of the test database; the pool stays open as long as the session.
+struct Borrowed {
+    explicit Borrowed(const TestDatabase& db) : pool(db.pool()), session(borrow(pool)) {}
+    static Session borrow(const DbPool& pool) {
+        auto session = Session::borrow(pool);
+        if (!session) throw std::runtime_error(session.error().message);
+        return std::move(*session);
+    }
+    DbPool pool;
+    Session session;
+};
 
 void add_visit(const TestDatabase& db, const char* no_rawat, const char* date, const char* no_reg,
                const char* poli, const char* dokter) {
@@ -23,9 +37,10 @@ void add_visit(const TestDatabase& db, const char* no_rawat, const char* date, c
 
 TEST(VisitNumbers, FollowTheHighestSequenceOfTheDay) {
     TestDatabase db;
-    auto pool = db.pool();
+    Borrowed b(db);
+    Session& pool = b.session;
     auto first = get_next_no_rawat(pool, "2026-01-05");
-    ASSERT_TRUE(first) << first.error();
+    ASSERT_TRUE(first) << first.error().message;
     EXPECT_EQ(*first, "2026/01/05/000001");
 
     add_visit(db, "2026/01/05/000041", "2026-01-05", "001", "INT", "D001");
@@ -39,7 +54,8 @@ TEST(VisitNumbers, FollowTheHighestSequenceOfTheDay) {
 
 TEST(QueueNumbers, CountPerDayClinicAndDoctor) {
     TestDatabase db;
-    auto pool = db.pool();
+    Borrowed b(db);
+    Session& pool = b.session;
     EXPECT_EQ(get_next_no_reg(pool, "2026-01-05", "INT", "D001"), "001");
     add_visit(db, "2026/01/05/000001", "2026-01-05", "009", "INT", "D001");
     add_visit(db, "2026/01/05/000002", "2026-01-05", "050", "ANA", "D001");  // other clinic
@@ -52,11 +68,12 @@ TEST(QueueNumbers, CountPerDayClinicAndDoctor) {
 
 TEST(VisitNumbers, FailuresCarryTheClientsText) {
     TestDatabase db;
-    auto pool = db.pool();
+    Borrowed b(db);
+    Session& pool = b.session;
     db.exec("SET FOREIGN_KEY_CHECKS=0; DROP TABLE reg_periksa");
     const std::string missing = "Table '" + db.params().database + ".reg_periksa' doesn't exist";
-    EXPECT_EQ(get_next_no_rawat(pool, "2026-01-05").error(), missing);
-    EXPECT_EQ(get_next_no_reg(pool, "2026-01-05", "INT", "D001").error(), missing);
+    EXPECT_EQ(get_next_no_rawat(pool, "2026-01-05").error().message, missing);
+    EXPECT_EQ(get_next_no_reg(pool, "2026-01-05", "INT", "D001").error().message, missing);
 }
 
 RegPeriksaInsert self_pay_visit() {
@@ -85,9 +102,9 @@ RegPeriksaInsert self_pay_visit() {
 
 TEST(VisitRow, IsWrittenWithEveryColumn) {
     TestDatabase db;
-    auto written = insert_reg_periksa(db.pool(), self_pay_visit());
-    ASSERT_TRUE(written) << written.error();
-    EXPECT_EQ(*written, "2026/01/05/000001");
+    Borrowed b(db);
+    auto written = insert_reg_periksa(b.session, self_pay_visit());
+    ASSERT_TRUE(written) << written.error().message;
     const auto rows = db.rows(
         "SELECT no_reg, no_rawat, tgl_registrasi, jam_reg, kd_dokter, no_rkm_medis, kd_poli, "
         "p_jawab, almt_pj, hubunganpj, biaya_reg, stts, stts_daftar, status_lanjut, kd_pj, "
@@ -109,20 +126,20 @@ TEST(VisitRow, IsWrittenWithEveryColumn) {
 
 TEST(VisitRow, RefusedWritesAreReportedAndLeaveNoRow) {
     TestDatabase db;
-    auto pool = db.pool();
+    Borrowed b(db);
+    Session& pool = b.session;
     ASSERT_TRUE(insert_reg_periksa(pool, self_pay_visit()));
     auto duplicate = insert_reg_periksa(pool, self_pay_visit());
     ASSERT_FALSE(duplicate);
-    EXPECT_EQ(duplicate.error(),
-              "Gagal menyimpan reg_periksa: Duplicate entry '2026/01/05/000001' for key 'PRIMARY'");
+    EXPECT_EQ(duplicate.error().code, kErDuplicateEntry);
+    EXPECT_EQ(duplicate.error().message, "Duplicate entry '2026/01/05/000001' for key 'PRIMARY'");
 
     RegPeriksaInsert bad_status = self_pay_visit();
     bad_status.no_rawat = "2026/01/05/000002";
     bad_status.stts_daftar = "Unknown";
     auto refused = insert_reg_periksa(pool, bad_status);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error(),
-              "Gagal menyimpan reg_periksa: Data truncated for column 'stts_daftar' at row 1");
+    EXPECT_EQ(refused.error().message, "Data truncated for column 'stts_daftar' at row 1");
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM reg_periksa WHERE no_rawat = '2026/01/05/000002'"),
               "0");
 }

@@ -159,5 +159,61 @@ TEST_F(SepFixture, ARefusedRowIsReportedOnStandardError) {
               "0");
 }
 
+// A patient without a birth date or a referral without a date still gets the SEP recorded on
+// a strict server, with NULL where the date is unknown.
+TEST_F(SepFixture, EmptyAndZeroDatesAreStoredAsNull) {
+    struct Case {
+        std::string_view tglrujukan;
+        std::string_view tanggal_lahir;
+        std::optional<std::string> stored_rujukan;
+        std::optional<std::string> stored_lahir;
+    };
+    const Case cases[] = {
+        {"", "", std::nullopt, std::nullopt},
+        {"0000-00-00", "  ", std::nullopt, std::nullopt},
+        {"0000-00-00 00:00:00", "1980-01-01", std::nullopt, "1980-01-01"},
+        {"2026-12-01", "", "2026-12-01", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        db.exec("DELETE FROM bridging_sep");
+        BridgingSepInsert sep = record();
+        sep.tglrujukan = c.tglrujukan;
+        sep.tanggal_lahir = c.tanggal_lahir;
+        auto saved = insert_bridging_sep(pool, sep);
+        ASSERT_TRUE(saved) << saved.error();
+        EXPECT_EQ(db.rows("SELECT tglrujukan, tanggal_lahir, tglkkl FROM bridging_sep"),
+                  (std::vector<std::vector<std::optional<std::string>>>{
+                      {c.stored_rujukan, c.stored_lahir, "0000-00-00"}}))
+            << "tglrujukan '" << c.tglrujukan << "', tanggal_lahir '" << c.tanggal_lahir << "'";
+    }
+    EXPECT_NE(db.scalar("SELECT @@GLOBAL.sql_mode")->find("STRICT_TRANS_TABLES"), std::string::npos)
+        << "the test server runs in strict mode";
+}
+
+// A server that also refuses zero dates (NO_ZERO_DATE, as MySQL 8 by default): the kiosk's
+// session accepts the hospital system's "no date" zero in tglkkl, and unknown dates are NULL.
+TEST_F(SepFixture, AServerThatRefusesZeroDatesStillRecordsTheSep) {
+    db.exec("SET GLOBAL sql_mode = CONCAT(@@GLOBAL.sql_mode, ',NO_ZERO_DATE,NO_ZERO_IN_DATE')");
+    auto created = ConnectionPool::create(db.params(), PoolSettings{});
+    db.exec(
+        "SET GLOBAL sql_mode = REPLACE(@@GLOBAL.sql_mode, ',NO_ZERO_DATE,NO_ZERO_IN_DATE', '')");
+    ASSERT_TRUE(created) << created.error();
+    BridgingSepInsert sep = record();
+    sep.tglrujukan = "0000-00-00";
+    sep.tanggal_lahir = "";
+    auto saved = insert_bridging_sep(*created, sep);
+    ASSERT_TRUE(saved) << saved.error();
+    EXPECT_EQ(db.rows("SELECT tglrujukan, tanggal_lahir, tglkkl FROM bridging_sep "
+                      "WHERE no_sep = '0301R0011226V000123'"),
+              (std::vector<std::vector<std::optional<std::string>>>{
+                  {std::nullopt, std::nullopt, "0000-00-00"}}));
+    auto mode = (*created)->run("SELECT @@SESSION.sql_mode AS m");
+    ASSERT_TRUE(mode);
+    const std::string text = RowReader(*mode, 0).text("m");
+    EXPECT_EQ(text.find("NO_ZERO"), std::string::npos) << text;
+    EXPECT_NE(text.find("STRICT_TRANS_TABLES"), std::string::npos) << text;
+    EXPECT_EQ(text.find(",,"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace kps::db

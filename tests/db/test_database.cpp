@@ -118,8 +118,8 @@ TestDatabase::~TestDatabase() {
     }
 }
 
-DbPool TestDatabase::pool() const {
-    auto pool = ConnectionPool::create(params_, PoolSettings{});
+DbPool TestDatabase::pool(PoolSettings settings) const {
+    auto pool = ConnectionPool::create(params_, settings);
     if (!pool) throw std::runtime_error("test pool: " + pool.error());
     return *pool;
 }

@@ -31,7 +31,7 @@ class TestDatabase {
     // Settings that reach this database as the test account.
     const ConnectParams& params() const { return params_; }
     // A pool of its own on this database (not the process-wide cached one).
-    DbPool pool() const;
+    DbPool pool(PoolSettings settings = {}) const;
 
     // Runs one or more statements (test-side arrangement); throws on an error.
     void exec(std::string_view sql) const;

@@ -107,12 +107,6 @@ describe('kiosk page against the real dispatcher', () => {
     await page.waitForFunction(() => document.querySelector('[title^="Klik 5x"]').textContent.endsWith('(KIOSK)'), null, { timeout: 4000 });
   });
 
-  it('stays home when a tile names a screen this kiosk does not have yet', async () => {
-    await page.locator('[data-tile="satusehat"]').click();
-    await page.getByText('SISTEM SIAP DIGUNAKAN').waitFor();
-    assert.equal(await page.getByText('KEMBALI KE BERANDA').count(), 0);
-  });
-
   it('asks the backend to toggle the placement on F11', async () => {
     const before = (await calls()).filter((call) => call.cmd === 'set_kiosk_mode_cmd').length;
     await page.keyboard.press('F11');

@@ -19,8 +19,11 @@ export const artifactsDir = process.env.KPS_E2E_ARTIFACTS ?? join(tmpdir(), 'kps
 
 // A fresh home for the backend so that it reads no configuration of this machine: its own
 // application-data folder, no volumes to import a technician's file from, and a working folder
-// without one.
-function isolatedEnv(home) {
+// without one. Web requests to anything but the loopback address (the built-in update manifest,
+// the insurer's default addresses) go to a proxy address where nothing listens, so they fail at
+// once and never leave the machine.
+const NOWHERE = 'http://127.0.0.1:9';
+export function isolatedEnv(home) {
   return {
     ...process.env,
     HOME: home,
@@ -28,13 +31,22 @@ function isolatedEnv(home) {
     XDG_DATA_HOME: join(home, '.local/share'),
     APPDATA: join(home, 'AppData'),
     KPS_VOLUME_ROOTS: join(home, 'no-volumes'),
+    http_proxy: NOWHERE,
+    https_proxy: NOWHERE,
+    HTTPS_PROXY: NOWHERE,
+    no_proxy: '127.0.0.1,localhost',
+    NO_PROXY: '127.0.0.1,localhost',
   };
 }
 
-export async function startPageServer() {
+// `devUpdaterKey`: the server is built with the development updater key (its secret is
+// tests/fixtures/updater/dev.key), as a kiosk that accepts test installers; the kiosk's own build
+// has no key and refuses every installer.
+export async function startPageServer({ devUpdaterKey = false } = {}) {
   const home = mkdtempSync(join(tmpdir(), 'kps-e2e-home-'));
   const env = isolatedEnv(home);
-  const server = spawn(required('KPS_PAGE_SERVER'), [required('KPS_UI_DIST')], {
+  const program = required(devUpdaterKey ? 'KPS_PAGE_SERVER_DEV_KEY' : 'KPS_PAGE_SERVER');
+  const server = spawn(program, [required('KPS_UI_DIST')], {
     env,
     cwd: home,
     stdio: ['pipe', 'pipe', 'inherit'],
@@ -59,12 +71,17 @@ export async function startPageServer() {
       const run = spawnSync(required('KPS_INVOKE'), [command, JSON.stringify(args)], { env, cwd: home, encoding: 'utf8' });
       return JSON.parse(run.stdout.trim());
     },
+    // Resolves with the server's exit code once it has ended by itself (a started update
+    // installer ends the kiosk).
+    exited: new Promise((resolve) => server.once('exit', (code) => resolve(code))),
     async stop() {
-      const exited = new Promise((resolve) => server.once('exit', resolve));
-      server.stdin.end(); // the server stops when its standard input closes
-      const timer = setTimeout(() => server.kill('SIGKILL'), 10_000);
-      await exited;
-      clearTimeout(timer);
+      if (server.exitCode === null && server.signalCode === null) {
+        const exited = new Promise((resolve) => server.once('exit', resolve));
+        server.stdin.end(); // the server stops when its standard input closes
+        const timer = setTimeout(() => server.kill('SIGKILL'), 10_000);
+        await exited;
+        clearTimeout(timer);
+      }
       rmSync(home, { recursive: true, force: true });
     },
   };
@@ -72,9 +89,33 @@ export async function startPageServer() {
 
 // Stands in for the kiosk window's message handler: each page call is posted to the test server;
 // a rejection is an Error carrying the backend's text, as in the kiosk window. Every call and its
-// answer is recorded in window.__kpsCalls for the tests to read.
+// answer is recorded in window.__kpsCalls for the tests to read. Backend events are fetched from
+// the server every 100 ms and before each reply is handed over, passed to the page's event entry
+// as the kiosk window does, and recorded in window.__kpsEvents.
 function shellShim() {
   window.__kpsCalls = [];
+  window.__kpsEvents = [];
+  let seen = 0;
+  let delivering = Promise.resolve();
+  // One fetch at a time, so that every event is delivered once and in order.
+  const deliverEvents = () => {
+    delivering = delivering.then(async () => {
+      try {
+        const response = await fetch(`/events?after=${seen}`);
+        const { next, events } = await response.json();
+        seen = next;
+        for (const { event, payload } of events) {
+          window.__kpsEvents.push({ event, payload });
+          window.__kpsEmit?.(event, payload);
+        }
+      } catch {
+        // The server is gone (an update installer ended it) or busy: try again later.
+      }
+    });
+    return delivering;
+  };
+  const pollEvents = () => deliverEvents().then(() => setTimeout(pollEvents, 100));
+  setTimeout(pollEvents, 100);
   window.webkit = {
     messageHandlers: {
       kps: {
@@ -85,6 +126,8 @@ function shellShim() {
             body: JSON.stringify(message.args),
           });
           const answer = await response.json();
+          // Events a command emitted reach the page before its reply, as in the kiosk window.
+          await deliverEvents();
           window.__kpsCalls.push({ cmd: message.cmd, args: message.args, ...answer });
           if (Object.hasOwn(answer, 'error')) throw new Error(answer.error);
           return answer.ok;
@@ -120,6 +163,12 @@ export async function launchKioskBrowser() {
       rmSync(profile, { recursive: true, force: true });
     },
   };
+}
+
+// Loads the page and waits until its start-up (configuration read and placement) is done.
+export async function openKiosk(page, url) {
+  await page.goto(url);
+  await page.waitForFunction(() => window.__kpsCalls.some((call) => call.cmd === 'set_kiosk_mode_cmd'));
 }
 
 export function screenshotPath(name) {

@@ -106,6 +106,34 @@ TEST(SepFile, UnreachableSepFolderFallsBackToLocalPdfSep) {
                             "\"PDF_SEP/2026/RAJAL/08 AGUSTUS/19/FB1.pdf\"\n");
 }
 
+TEST(SepFile, WindowsDriveFolderIsNoFolderHereAndFallsBackToLocalPdfSep) {
+    struct Case {
+        std::string base;
+        std::string shown;  // as the log line quotes it
+    };
+    for (const Case& c :
+         {Case{"C:\\SEP", "C:\\\\SEP"}, Case{"d:/arsip/SEP", "d:/arsip/SEP"}, Case{"Z:", "Z:"}}) {
+        TempDir dir;
+        WorkingDir in(dir.path());
+        std::expected<fs::path, std::string> result;
+        const auto logs = capture([&] { result = generate_sep_pdf(record("W1"), c.base); });
+        ASSERT_TRUE(result) << c.base << ": " << result.error();
+        EXPECT_EQ(*result, fs::path("PDF_SEP/2026/RAJAL/08 AGUSTUS/19/W1.pdf")) << c.base;
+        EXPECT_TRUE(fs::is_regular_file(dir.path() / *result)) << c.base;
+        // Nothing named after the drive folder appears where the kiosk runs.
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1) << c.base;
+        EXPECT_EQ(logs.err, "[PDF-SEP] ⚠️ Gagal menyimpan ke network share \"" + c.shown +
+                                "/2026/RAJAL/08 AGUSTUS/19/W1.pdf\": Gagal membuat folder \"" +
+                                c.shown +
+                                "\": huruf drive Windows tidak ada di sistem ini. Menyimpan "
+                                "backup lokal...\n")
+            << c.base;
+    }
+    EXPECT_FALSE(is_windows_drive_path("/home/kiosk/Documents/SEP"));
+    EXPECT_FALSE(is_windows_drive_path("SEP:arsip"));
+    EXPECT_FALSE(is_windows_drive_path("1:/SEP"));
+}
+
 TEST(SepFile, BothTreesFailingGivesTheFallbackErrorAndTheThreadLogsIt) {
     TempDir dir;
     WorkingDir in(dir.path());

@@ -3,6 +3,10 @@
 // kiosk's real dispatcher, in process, as {"ok":<reply>} or {"error":<text>}. Browser tests put
 // a shim in place of the shell's message handler that posts each page call here.
 //
+// Backend events ("updater-progress") are kept in order and handed out by GET /events?after=<n>
+// as {"next":<count>,"events":[{"event":...,"payload":...},...]}, the events after the first n;
+// the browser shim polls it and delivers them to the page as the kiosk window does.
+//
 // The first line on standard output is "KPS_PAGE_SERVER http://127.0.0.1:<port>/"; everything
 // the kiosk logs goes to standard error. The server stops when standard input is closed.
 #include <httplib.h>
@@ -10,11 +14,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/dispatcher.h"
 #include "common/detached.h"
@@ -26,13 +33,32 @@ namespace {
 
 using kps::common::Json;
 
-class StderrEvents : public kps::platform::AppEvents {
+// Every event emitted so far, in order.
+class EventLog : public kps::platform::AppEvents {
   public:
     void emit(const std::string& event, const Json& payload) override {
         kps::common::log_err("[kps-page-server] event {} {}", event,
                              kps::common::dump_compact(payload));
+        std::lock_guard lock(mutex_);
+        events_.push_back(Json{{"event", event}, {"payload", payload}});
     }
+
+    Json after(size_t seen) const {
+        std::lock_guard lock(mutex_);
+        Json list = Json::array();
+        for (size_t i = seen; i < events_.size(); ++i) list.push_back(events_[i]);
+        return Json{{"next", events_.size()}, {"events", std::move(list)}};
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<Json> events_;
 };
+
+const std::shared_ptr<EventLog>& event_log() {
+    static const auto log = std::make_shared<EventLog>();
+    return log;
+}
 
 // Runs one page call through the real dispatcher and waits for its answer.
 kps::app::CommandResult invoke(const std::string& name, const std::string& body) {
@@ -46,7 +72,7 @@ kps::app::CommandResult invoke(const std::string& name, const std::string& body)
     }
     call.window = std::make_shared<kps::tools::RecordingWindow>(
         [](const std::string& op) { kps::common::log_err("[kps-page-server] window {}", op); });
-    call.app = std::make_shared<StderrEvents>();
+    call.app = event_log();
     auto answered = std::make_shared<std::promise<kps::app::CommandResult>>();
     auto answer = answered->get_future();
     call.reply = [answered](kps::app::CommandResult result) {
@@ -90,6 +116,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kps-page-server: cannot serve %s\n", argv[1]);
         return 2;
     }
+    server.Get("/events", [](const httplib::Request& req, httplib::Response& res) {
+        size_t seen = 0;
+        if (req.has_param("after"))
+            seen = std::strtoull(req.get_param_value("after").c_str(), nullptr, 10);
+        res.set_content(kps::common::dump_compact(event_log()->after(seen)), "application/json");
+    });
     // Like the kiosk's own scheme: a path the page does not have answers the HTML document.
     server.Get(".*", [&index_html](const httplib::Request&, httplib::Response& res) {
         res.set_content(index_html, "text/html");

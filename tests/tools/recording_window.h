@@ -14,9 +14,10 @@ namespace kps::tools {
 class RecordingWindow : public platform::KioskWindow {
   public:
     using Sink = std::function<void(const std::string&)>;
-    explicit RecordingWindow(Sink sink = {}) : sink_(std::move(sink)) {}
+    explicit RecordingWindow(Sink sink = {}, std::string label = "main")
+        : sink_(std::move(sink)), label_(std::move(label)) {}
 
-    std::string label() const override { return "main"; }
+    std::string label() const override { return label_; }
     bool set_fullscreen(bool enable) override { return note("set_fullscreen", enable); }
     bool set_decorations(bool enable) override { return note("set_decorations", enable); }
     bool maximize() override { return note("maximize"); }
@@ -46,6 +47,7 @@ class RecordingWindow : public platform::KioskWindow {
     }
 
     Sink sink_;
+    std::string label_;
     mutable std::mutex mutex_;
     std::vector<std::string> operations_;
 };

@@ -62,6 +62,12 @@ TEST(UpdateCheck, FailureTexts) {
     server().put("/teapot", {.status = 418, .body = "x"});
     server().put("/odd-status", {.status = 299, .body = "{}"});
     server().put("/bad-status", {.status = 599, .body = "x"});
+    server().put("/trailing", {.body = R"({"version":"1.3.0"} x)"});
+    server().put("/two", {.body = R"({"version":"1.3.0"}{"version":"9.0.0"})"});
+    server().put("/bom", {.body = "\xEF\xBB\xBF{\"version\":\"1.3.0\"}"});
+    server().put("/nul", {.body = std::string("{\"version\":\"1.3.0\"}\0", 20)});
+    server().put("/deep",
+                 {.body = "{\"notes\": " + std::string(200, '[') + std::string(200, ']') + "}"});
     struct Case {
         std::string url;
         std::string error;
@@ -75,6 +81,21 @@ TEST(UpdateCheck, FailureTexts) {
         {server().url("/empty"),
          "Format file latest.json tidak valid (bukan JSON): EOF while parsing a value at line 1 "
          "column 0"},
+        // Read by the configuration's own reader: nothing may follow the manifest.
+        {server().url("/trailing"),
+         "Format file latest.json tidak valid (bukan JSON): trailing characters at line 1 column "
+         "21"},
+        {server().url("/two"),
+         "Format file latest.json tidak valid (bukan JSON): trailing characters at line 1 column "
+         "20"},
+        {server().url("/bom"),
+         "Format file latest.json tidak valid (bukan JSON): expected value at line 1 column 1"},
+        {server().url("/nul"),
+         "Format file latest.json tidak valid (bukan JSON): trailing characters at line 1 column "
+         "20"},
+        {server().url("/deep"),
+         "Format file latest.json tidak valid (bukan JSON): recursion limit exceeded at line 1 "
+         "column 137"},
         {"", "Tidak dapat menghubungi server update: builder error"},
         {"http://127.0.0.1:1/latest.json",
          "Tidak dapat menghubungi server update: error sending request for url "

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <regex>
 
 #include "common/json.h"
@@ -48,6 +50,8 @@ class DirectUpdate : public ::testing::Test {
         dir_ = scratch_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_ / "tmp");
         write_text(dir_ / "setup.exe", kInstaller);
+        // Downloads made in this process land here too, apart from other tests' folders.
+        setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -63,10 +67,11 @@ class DirectUpdate : public ::testing::Test {
         server().put(path + ".minisig", {.body = read_text(dir_ / "signed.bin.minisig")});
     }
 
-    tools::ProcessResult invoke(const std::string& url) {
+    // Runs the command in kps-invoke built with the development key, or in `program`.
+    tools::ProcessResult invoke(const std::string& url,
+                                const std::string& program = KPS_INVOKE_PATH) {
         return tools::run_process(
-            {KPS_INVOKE_PATH, "download_and_install_direct_update",
-             Json{{"downloadUrl", url}}.dump()},
+            {program, "download_and_install_direct_update", Json{{"downloadUrl", url}}.dump()},
             {{"TMPDIR", (dir_ / "tmp").string()}, {"KPS_TEST_MARKER", (dir_ / "marker").string()}});
     }
 
@@ -88,6 +93,7 @@ TEST_F(DirectUpdate, VerifiedInstallerRunsWithSilentFlagAndKioskEnds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(read_text(dir_ / "marker"), "ran with /S\n");
+    EXPECT_FALSE(left_installer_files()) << "the download folder goes with the kiosk";
 
     const auto events = progress_events_in(r.err);
     ASSERT_GE(events.size(), 3u) << r.err;
@@ -135,6 +141,22 @@ TEST_F(DirectUpdate, TamperedOrForeignInstallersNeverRun) {
     }
 }
 
+// The development key's secret is in this repository: a kiosk built as the README says (no
+// key of its own) must refuse even an installer signed with it, and fetch nothing.
+TEST_F(DirectUpdate, AKioskBuiltWithoutItsOwnKeyDownloadsNothing) {
+    if (KPS_RELEASE_HAS_UPDATER_KEY) GTEST_SKIP() << "this build was given an updater key";
+    publish("/keyless/setup.exe", kInstaller, dev_secret_key());
+    const auto r = invoke(server().url("/keyless/setup.exe"), KPS_RELEASE_INVOKE_PATH);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out,
+              "{\"error\":\"Pembaruan langsung tidak tersedia: aplikasi ini dibuat tanpa kunci "
+              "publik updater (KPS_UPDATER_PUBKEY). Pasang versi baru secara manual.\"}\n");
+    EXPECT_EQ(server().requests("/keyless/setup.exe"), 0);
+    EXPECT_EQ(server().requests("/keyless/setup.exe.minisig"), 0);
+    EXPECT_FALSE(fs::exists(dir_ / "marker"));
+    EXPECT_FALSE(left_installer_files());
+}
+
 TEST_F(DirectUpdate, ProgressFollowsTheAnnouncedLength) {
     // 1000 bytes in pieces of 290 and 710, as a slow network hands them over.
     const std::string body(1000, 'x');
@@ -179,6 +201,37 @@ TEST_F(DirectUpdate, FailureTexts) {
     auto empty = download_and_install_direct_update(events, "");
     ASSERT_FALSE(empty);
     EXPECT_EQ(empty.error(), "Gagal menghubungi download URL: builder error");
+}
+
+TEST_F(DirectUpdate, FailedAttemptsLeaveNoFolder) {
+    server().put("/unsigned.bin", {.body = std::string(500, 'x')});
+    for (const std::string path : {"/unsigned.bin", "/nothing.exe"}) {
+        ASSERT_FALSE(download_and_install_direct_update(nullptr, server().url(path)));
+        EXPECT_FALSE(left_installer_files()) << path;
+    }
+}
+
+TEST_F(DirectUpdate, FoldersOfEarlierAttemptsAreRemoved) {
+    const fs::path tmp = dir_ / "tmp";
+    const auto hour_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const std::string name : {"kps-update-old111", "other-old"}) {
+        fs::create_directories(tmp / name);
+        write_text(tmp / name / "KerovanaSulvakiSEP_Update_Setup.exe", kInstaller);
+        fs::last_write_time(tmp / name, hour_ago);
+    }
+    fs::create_directories(tmp / "kps-update-now222");
+    // A link of that name is not this kiosk's folder: neither it nor what it points to goes.
+    fs::create_directories(dir_ / "kept");
+    write_text(dir_ / "kept" / "file", "x");
+    fs::last_write_time(dir_ / "kept", hour_ago);
+    fs::create_directory_symlink(dir_ / "kept", tmp / "kps-update-link33");
+
+    ASSERT_FALSE(download_and_install_direct_update(nullptr, server().url("/nothing.exe")));
+    EXPECT_FALSE(fs::exists(tmp / "kps-update-old111"));
+    EXPECT_TRUE(fs::exists(tmp / "kps-update-now222")) << "it may belong to a running attempt";
+    EXPECT_TRUE(fs::exists(tmp / "other-old"));
+    EXPECT_TRUE(fs::is_symlink(tmp / "kps-update-link33"));
+    EXPECT_TRUE(fs::exists(dir_ / "kept" / "file"));
 }
 
 TEST_F(DirectUpdate, ASecondDownloadWhileOneRunsIsRefused) {

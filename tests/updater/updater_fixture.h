@@ -68,6 +68,7 @@ class UpdateServer {
             Reply reply;
             {
                 std::lock_guard lock(mutex_);
+                ++requests_[req.path];
                 const auto it = replies_.find(req.path);
                 if (it == replies_.end()) {
                     res.status = 404;
@@ -112,6 +113,10 @@ class UpdateServer {
         std::lock_guard lock(mutex_);
         replies_[path] = std::move(reply);
     }
+    int requests(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        return requests_[path];
+    }
     std::string url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(listening_->port()) + path;
     }
@@ -120,6 +125,7 @@ class UpdateServer {
     httplib::Server server_;
     std::mutex mutex_;
     std::map<std::string, Reply> replies_;
+    std::map<std::string, int> requests_;
     std::optional<tools::ServerThread> listening_;
 };
 

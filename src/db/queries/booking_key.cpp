@@ -57,6 +57,12 @@ bool has_alphabetic(std::string_view text) {
 
 }  // namespace
 
+bool is_placeholder_identifier(std::string_view key) {
+    if (key.find_first_not_of('0') == std::string_view::npos) return true;  // empty included
+    const bool has_digit = key.find_first_of("0123456789") != std::string_view::npos;
+    return !has_digit && !has_alphabetic(key);
+}
+
 bool may_be_control_letter(std::string_view key) {
     return key.size() >= 15 && has_alphabetic(key);
 }

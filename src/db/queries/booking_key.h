@@ -25,8 +25,13 @@ using common::trim_unicode;
 BookingKeyKind classify_booking_key(std::string_view key,
                                     std::span<const std::string> provider_codes);
 
-// Whether the key may be a control-letter number by its length and letters alone, so that
-// the provider codes are worth looking up.
+// Whether the key may be a control-letter number by its length and letters alone (at least 15
+// bytes with an alphabetic character), so that the provider codes are worth looking up.
 bool may_be_control_letter(std::string_view key);
+
+// Whether a trimmed identifier names nobody: empty, only zeros ("0", "000") or without any
+// letter or digit ("-", "."). Hospital rows hold such texts for "no number", so searching by
+// one would find an arbitrary patient.
+bool is_placeholder_identifier(std::string_view key);
 
 }  // namespace kps::db

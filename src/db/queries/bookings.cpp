@@ -61,7 +61,9 @@ const std::string& booking_by_visit_number() {
 }
 
 // Today's BPJS outpatient visits of the patient (first parameter) or of the visit number
-// (second parameter).
+// (second parameter). The index hint keeps the server on the union of the record-number and
+// visit-number indexes: left to itself it intersects them with the status_lanjut index, whose
+// 'Ralan' entries are nearly the whole table (15 ms instead of under 1 ms at 100k visits).
 constexpr std::string_view kTodaysBpjsVisits =
     "SELECT rp.no_rawat, p.no_rkm_medis AS norm, "
     "IFNULL(NULLIF(p.no_peserta, '-'), '') AS nomorkartu, p.no_ktp AS nik, p.nm_pasien AS nama, "
@@ -74,7 +76,7 @@ constexpr std::string_view kTodaysBpjsVisits =
     "IFNULL(bsk.no_surat, '') AS nomorreferensi, "
     "IF(bsk.no_surat IS NOT NULL AND bsk.no_surat != '', '3. Kontrol', '1. Rujukan FKTP') "
     "AS jeniskunjungan, rp.stts AS status, bs.no_sep "
-    "FROM reg_periksa rp "
+    "FROM reg_periksa rp USE INDEX (PRIMARY, no_rkm_medis) "
     "INNER JOIN pasien p ON rp.no_rkm_medis = p.no_rkm_medis "
     "LEFT JOIN dokter d ON rp.kd_dokter = d.kd_dokter "
     "LEFT JOIN maping_dokter_dpjpvclaim md "
@@ -97,6 +99,47 @@ constexpr std::string_view kNormBySuratKontrol =
 constexpr std::string_view kNormByNik = "SELECT no_rkm_medis FROM pasien WHERE no_ktp = ? LIMIT 1";
 constexpr std::string_view kNormByCard =
     "SELECT no_rkm_medis FROM pasien WHERE no_peserta = ? LIMIT 1";
+
+// Today's open self-pay bookings by record number or booking number, where the table has a
+// booking number; by record number alone where it has none (the hospital system's schema).
+constexpr std::string_view kSelfPayColumns =
+    "b.no_rkm_medis, p.nm_pasien, b.tanggal_periksa, b.kd_dokter, d.nm_dokter, b.kd_poli, "
+    "pl.nm_poli, b.no_reg, b.status, b.kd_pj, pj.png_jawab "
+    "FROM booking_registrasi b "
+    "INNER JOIN pasien p ON b.no_rkm_medis = p.no_rkm_medis "
+    "INNER JOIN dokter d ON b.kd_dokter = d.kd_dokter "
+    "INNER JOIN poliklinik pl ON b.kd_poli = pl.kd_poli "
+    "INNER JOIN penjab pj ON b.kd_pj = pj.kd_pj ";
+constexpr std::string_view kSelfPayOpenToday =
+    " AND b.status = 'Belum' AND b.tanggal_periksa = CURDATE()";
+
+const std::string& self_pay_bookings_by_number() {
+    static const std::string sql =
+        fmt::format("SELECT b.no_booking, {}WHERE (b.no_rkm_medis = ? OR b.no_booking = ?){}",
+                    kSelfPayColumns, kSelfPayOpenToday);
+    return sql;
+}
+
+const std::string& self_pay_bookings_by_record_number() {
+    static const std::string sql =
+        fmt::format("SELECT '' AS no_booking, {}WHERE b.no_rkm_medis = ?{}", kSelfPayColumns,
+                    kSelfPayOpenToday);
+    return sql;
+}
+
+constexpr std::string_view kBookingNumberColumn =
+    "SELECT COUNT(*) AS n FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+    "AND TABLE_NAME = 'booking_registrasi' AND COLUMN_NAME = 'no_booking'";
+constexpr std::string_view kBookingNumberFact = "booking_registrasi.no_booking";
+
+std::expected<bool, std::string> has_booking_number(const DbPool& pool) {
+    if (const auto known = pool->schema_fact(kBookingNumberFact)) return *known;
+    auto result = pool->execute(kBookingNumberColumn);
+    if (!result) return std::unexpected(result.error());
+    const bool exists = !result->rows.empty() && RowReader(*result, 0).int64("n") > 0;
+    pool->remember_schema_fact(kBookingNumberFact, exists);
+    return exists;
+}
 
 // The hospital's own BPJS provider codes, as its information system records them.
 constexpr std::string_view kProviderCodes = "SELECT kode_ppk FROM setting";
@@ -297,6 +340,23 @@ BookingUmumRow read_booking_umum_row(const RowReader& row) {
     };
 }
 
+std::expected<std::vector<BookingUmumRow>, std::string> find_booking_umum(const DbPool& pool,
+                                                                          std::string_view key) {
+    auto numbered = has_booking_number(pool);
+    if (!numbered) return std::unexpected(numbered.error());
+    const Param both[] = {key, key};
+    auto result = *numbered ? pool->execute(self_pay_bookings_by_number(), both)
+                            : pool->execute(self_pay_bookings_by_record_number(),
+                                            std::span<const Param>(both, 1));
+    if (!result) return std::unexpected(result.error());
+    std::vector<BookingUmumRow> rows;
+    rows.reserve(result->rows.size());
+    for (std::size_t i = 0; i < result->rows.size(); ++i) {
+        rows.push_back(read_booking_umum_row(RowReader(*result, i)));
+    }
+    return rows;
+}
+
 void to_json(common::Json& json, const BookingUmumRow& row) {
     json = common::Json::object();
     json["no_booking"] = row.no_booking;
@@ -311,6 +371,30 @@ void to_json(common::Json& json, const BookingUmumRow& row) {
     json["status"] = row.status;
     json["kd_pj"] = row.kd_pj;
     json["png_jawab"] = row.png_jawab;
+}
+
+std::expected<void, std::string> mark_booking_terdaftar(Session& session,
+                                                        std::string_view no_rkm_medis,
+                                                        std::string_view kd_dokter,
+                                                        std::string_view kd_poli) {
+    static constexpr std::string_view kMarkRegistered =
+        "UPDATE booking_registrasi SET status = 'Terdaftar', waktu_kunjungan = NOW() "
+        "WHERE no_rkm_medis = ? AND tanggal_periksa = CURDATE() AND kd_dokter = ? AND kd_poli = ?";
+    const Param params[] = {no_rkm_medis, kd_dokter, kd_poli};
+    auto result = session.run(kMarkRegistered, params);
+    if (!result) return std::unexpected("Gagal update booking: " + result.error().message);
+    return {};
+}
+
+std::expected<std::uint64_t, std::string> mark_mobilejkn_checkin(const DbPool& pool,
+                                                                 std::string_view no_rawat) {
+    static constexpr std::string_view kMarkCheckin =
+        "UPDATE referensi_mobilejkn_bpjs SET validasi = NOW(), status = 'Checkin', statuskirim = "
+        "'Sudah' WHERE no_rawat = ?";
+    const Param params[] = {no_rawat};
+    auto result = pool->execute(kMarkCheckin, params);
+    if (!result) return std::unexpected(result.error());
+    return result->affected_rows;
 }
 
 }  // namespace kps::db

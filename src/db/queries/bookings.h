@@ -2,6 +2,8 @@
 // insurer's app merged with today's BPJS outpatient visits) and the self-pay booking record.
 #pragma once
 
+#include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +12,7 @@
 #include "common/json.h"
 #include "db/db_pool.h"
 #include "db/row_reader.h"
+#include "db/session.h"
 
 namespace kps::db {
 
@@ -67,5 +70,26 @@ struct BookingUmumRow {
 
 BookingUmumRow read_booking_umum_row(const RowReader& row);
 void to_json(common::Json& json, const BookingUmumRow& row);
+
+// Marks every self-pay booking of the patient for the database's today with this doctor and
+// clinic 'Terdaftar', whatever its status (none is no failure). Runs on the caller's session
+// so that it shares the visit's transaction. Fails with "Gagal update booking: {cause}".
+std::expected<void, std::string> mark_booking_terdaftar(Session& session,
+                                                        std::string_view no_rkm_medis,
+                                                        std::string_view kd_dokter,
+                                                        std::string_view kd_poli);
+
+// Marks the Mobile JKN booking of the visit checked in and its queue registration sent;
+// returns the number of rows changed, or the client's text.
+std::expected<std::uint64_t, std::string> mark_mobilejkn_checkin(const DbPool& pool,
+                                                                 std::string_view no_rawat);
+
+// Today's self-pay bookings still waiting for check-in ("Belum") whose record number or
+// booking number is `key` (bound unchanged), with their patient, doctor, clinic and payer
+// names, in the database's order. The hospital system's own `booking_registrasi` has no
+// `no_booking` column: there only the record number is matched and `no_booking` is empty.
+// Whether the column exists is looked up once per pool. Fails with the client's text.
+std::expected<std::vector<BookingUmumRow>, std::string> find_booking_umum(const DbPool& pool,
+                                                                          std::string_view key);
 
 }  // namespace kps::db

@@ -1,12 +1,16 @@
 #include "db/queries/patients.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <span>
 
 namespace kps::db {
 namespace {
 
-constexpr std::string_view kPatientByNorm =
+// One patient with the address line, payer name, new/returning status and age in years,
+// months and days derived on the server; the condition follows.
+constexpr std::string_view kPatientSelect =
     "SELECT p.no_rkm_medis, p.nm_pasien, p.no_ktp, p.no_peserta, p.jk, p.tgl_lahir, "
     "CONCAT(p.alamat, ', ', IFNULL(k.nm_kel,''), ', ', IFNULL(kc.nm_kec,''), ', ', "
     "IFNULL(kb.nm_kab,'')) AS alamat, "
@@ -21,8 +25,28 @@ constexpr std::string_view kPatientByNorm =
     "LEFT JOIN kelurahan k ON p.kd_kel = k.kd_kel "
     "LEFT JOIN kecamatan kc ON p.kd_kec = kc.kd_kec "
     "LEFT JOIN kabupaten kb ON p.kd_kab = kb.kd_kab "
-    "LEFT JOIN penjab pj ON p.kd_pj = pj.kd_pj "
-    "WHERE p.no_rkm_medis = ? LIMIT 1";
+    "LEFT JOIN penjab pj ON p.kd_pj = pj.kd_pj ";
+
+const std::string& patient_by_norm() {
+    static const std::string sql =
+        fmt::format("{}WHERE p.no_rkm_medis = ? LIMIT 1", kPatientSelect);
+    return sql;
+}
+
+const std::string& patient_by_identifier() {
+    static const std::string sql = fmt::format(
+        "{}WHERE p.no_peserta = ? OR p.no_ktp = ? OR p.no_rkm_medis = ? LIMIT 1", kPatientSelect);
+    return sql;
+}
+
+std::expected<std::optional<PatientRow>, std::string> first_patient(const DbPool& pool,
+                                                                    std::string_view sql,
+                                                                    std::span<const Param> params) {
+    auto result = pool->execute(sql, params);
+    if (!result) return std::unexpected(result.error());
+    if (result->rows.empty()) return std::nullopt;
+    return read_patient_row(RowReader(*result, 0));
+}
 
 constexpr std::string_view kByIdentifier =
     "SELECT no_peserta FROM pasien WHERE no_peserta = ? OR no_rkm_medis = ? OR no_rkm_medis = "
@@ -82,10 +106,13 @@ void to_json(common::Json& json, const PatientRow& row) {
 std::expected<std::optional<PatientRow>, std::string> get_pasien_by_norm(const DbPool& pool,
                                                                          std::string_view norm) {
     const Param params[] = {norm};
-    auto result = pool->execute(kPatientByNorm, params);
-    if (!result) return std::unexpected(result.error());
-    if (result->rows.empty()) return std::nullopt;
-    return read_patient_row(RowReader(*result, 0));
+    return first_patient(pool, patient_by_norm(), params);
+}
+
+std::expected<std::optional<PatientRow>, std::string> get_pasien_by_identifier(
+    const DbPool& pool, std::string_view identifier, std::string_view norm) {
+    const Param params[] = {identifier, identifier, norm};
+    return first_patient(pool, patient_by_identifier(), params);
 }
 
 std::expected<std::optional<std::string>, std::string> find_no_peserta_by_identifier(

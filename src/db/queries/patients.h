@@ -40,6 +40,12 @@ void to_json(common::Json& json, const PatientRow& row);
 std::expected<std::optional<PatientRow>, std::string> get_pasien_by_norm(const DbPool& pool,
                                                                          std::string_view norm);
 
+// The first patient (in the database's order) whose card number or identity number is
+// `identifier`, or whose record number is `norm`; none when nobody matches; the client's own
+// text when the statement fails. Derived fields as get_pasien_by_norm.
+std::expected<std::optional<PatientRow>, std::string> get_pasien_by_identifier(
+    const DbPool& pool, std::string_view identifier, std::string_view norm);
+
 // The no_peserta of the first patient whose card number, record number (as stored or
 // left-padded with zeros to six characters) or national identity number is `identifier`.
 // None when no patient matches or the value is not a text.

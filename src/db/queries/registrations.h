@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "db/db_pool.h"
+#include "db/session.h"
 
 namespace kps::db {
 
@@ -35,19 +36,20 @@ struct RegPeriksaInsert {
     std::string status_poli;
 };
 
+// Numbering and writing a visit run on one session, so that a caller can hold a lock and a
+// transaction around them; failures keep the server's error number (a duplicate visit number
+// is kErDuplicateEntry) and the client's text.
+
 // "YYYY/MM/DD/nnnnnn" for a date "YYYY-MM-DD": one past the highest sequence of that day.
-std::expected<std::string, std::string> get_next_no_rawat(const DbPool& pool,
-                                                          std::string_view tgl_registrasi);
-
+std::expected<std::string, DbError> get_next_no_rawat(Session& session,
+                                                      std::string_view tgl_registrasi);
 // "001", "002", ... : one past the highest queue number of that day, clinic and doctor.
-std::expected<std::string, std::string> get_next_no_reg(const DbPool& pool,
-                                                        std::string_view tgl_registrasi,
-                                                        std::string_view kd_poli,
-                                                        std::string_view kd_dokter);
-
-// Writes the visit; returns its visit number, or "Gagal menyimpan reg_periksa: {cause}".
-std::expected<std::string, std::string> insert_reg_periksa(const DbPool& pool,
-                                                           const RegPeriksaInsert& visit);
+std::expected<std::string, DbError> get_next_no_reg(Session& session,
+                                                    std::string_view tgl_registrasi,
+                                                    std::string_view kd_poli,
+                                                    std::string_view kd_dokter);
+// Writes the visit row.
+std::expected<void, DbError> insert_reg_periksa(Session& session, const RegPeriksaInsert& visit);
 
 // Whether the visit has an operation or an operation report; false on any failure.
 bool has_operasi_record(const DbPool& pool, std::string_view no_rawat);

@@ -28,18 +28,54 @@ constexpr std::string_view kControlLetter =
     "IFNULL(sep.klsrawat, '') as kls_rawat FROM bridging_surat_kontrol_bpjs sk LEFT JOIN "
     "bridging_sep sep ON sk.no_sep = sep.no_sep WHERE sk.no_surat = ? LIMIT 1";
 
+// A date text that names no date: empty, blank, or the zero date ("0000-00-00", with or
+// without a time). Written as NULL: a strict server refuses '' for a DATE column, and NULL
+// is what the hospital system's nullable date columns hold for "unknown".
+Param date_or_null(std::string_view text) {
+    const bool has_digit = text.find_first_of("123456789") != std::string_view::npos;
+    const bool only_zero_date = text.find_first_not_of("0-: ") == std::string_view::npos;
+    if (!has_digit && only_zero_date) return nullptr;
+    return text;
+}
+
 }  // namespace
 
 std::expected<void, std::string> insert_bridging_sep(const DbPool& pool,
                                                      const BridgingSepInsert& s) {
+    const Param tglsep = date_or_null(s.tglsep);
     const Param params[] = {
-        s.no_sep,        s.no_rawat,      s.tglsep,         s.tglrujukan,      s.no_rujukan,
-        s.kdppkrujukan,  s.nmppkrujukan,  s.kdppkpelayanan, s.nmppkpelayanan,  s.jnspelayanan,
-        s.catatan,       s.diagawal,      s.nmdiagnosaawal, s.kdpolitujuan,    s.nmpolitujuan,
-        s.klsrawat,      s.nomr,          s.nama_pasien,    s.tanggal_lahir,   s.peserta,
-        s.jkel,          s.no_kartu,      s.tglsep,         s.asal_rujukan,    s.notelep,
-        s.noskdp,        s.kddpjp,        s.nmdpdjp,        s.tujuankunjungan, s.asesmenpelayanan,
-        s.kddpjplayanan, s.nmdpjplayanan,
+        s.no_sep,
+        s.no_rawat,
+        tglsep,
+        date_or_null(s.tglrujukan),
+        s.no_rujukan,
+        s.kdppkrujukan,
+        s.nmppkrujukan,
+        s.kdppkpelayanan,
+        s.nmppkpelayanan,
+        s.jnspelayanan,
+        s.catatan,
+        s.diagawal,
+        s.nmdiagnosaawal,
+        s.kdpolitujuan,
+        s.nmpolitujuan,
+        s.klsrawat,
+        s.nomr,
+        s.nama_pasien,
+        date_or_null(s.tanggal_lahir),
+        s.peserta,
+        s.jkel,
+        s.no_kartu,
+        tglsep,
+        s.asal_rujukan,
+        s.notelep,
+        s.noskdp,
+        s.kddpjp,
+        s.nmdpdjp,
+        s.tujuankunjungan,
+        s.asesmenpelayanan,
+        s.kddpjplayanan,
+        s.nmdpjplayanan,
     };
     auto result = pool->execute(kUpsertSep, params);
     if (!result) {
@@ -91,6 +127,17 @@ std::expected<std::optional<SuratKontrolLocalData>, std::string> get_surat_kontr
     if (!result) return std::unexpected(result.error());
     if (result->rows.empty()) return std::nullopt;
     return read_surat_kontrol_row(RowReader(*result, 0));
+}
+
+std::expected<std::optional<std::string>, std::string> find_sep_of_visit(
+    const DbPool& pool, std::string_view no_rawat) {
+    static constexpr std::string_view kSepOfVisit =
+        "SELECT no_sep FROM bridging_sep WHERE no_rawat = ? LIMIT 1";
+    const Param params[] = {no_rawat};
+    auto result = pool->execute(kSepOfVisit, params);
+    if (!result) return std::unexpected(result.error());
+    if (result->rows.empty()) return std::nullopt;
+    return RowReader(*result, 0).text("no_sep");
 }
 
 }  // namespace kps::db

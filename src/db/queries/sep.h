@@ -13,9 +13,10 @@
 
 namespace kps::db {
 
-// One SEP as the check-ins fill it; every field is a text (empty when absent, never NULL)
-// referring to the caller's strings for the duration of the call. Each is named after the
-// column it fills.
+// One SEP as the check-ins fill it; every field is a text (empty when absent) referring to the
+// caller's strings for the duration of the call. Each is named after the column it fills. An
+// empty or zero date (`tglsep`, `tglrujukan`, `tanggal_lahir`) is stored as NULL, every other
+// empty field as the empty text.
 struct BridgingSepInsert {
     std::string_view no_sep;
     std::string_view no_rawat;
@@ -54,6 +55,10 @@ struct BridgingSepInsert {
 // Fails with "Gagal menyimpan bridging_sep: {cause}".
 std::expected<void, std::string> insert_bridging_sep(const DbPool& pool,
                                                      const BridgingSepInsert& sep);
+
+// The SEP number recorded for the visit, if any. Fails with the client's text.
+std::expected<std::optional<std::string>, std::string> find_sep_of_visit(const DbPool& pool,
+                                                                         std::string_view no_rawat);
 
 // A control letter as the hospital database records it, with the patient data of the SEP it
 // was issued from (empty texts when that SEP is not on record).

@@ -1,7 +1,7 @@
 // The configuration the page works with when the backend cannot give its own. The insurer
 // addresses equal the backend's built-in defaults; sections not listed here count as absent
 // (all home tiles, built-in PINs, no warm-up button, the built-in update manifest).
-export const INSURER_WS_HOST = 'https://apijkn.bpjs-kesehatan.go.id';
+import { PRODUCTION_ANTREAN_URL, PRODUCTION_VCLAIM_URL } from '../app/buildSettings.js';
 
 export const fallbackConfig = Object.freeze({
   database: { host: '', port: 3306, user: '', password: '', database: '' },
@@ -9,8 +9,8 @@ export const fallbackConfig = Object.freeze({
     cons_id: '',
     secret_key: '',
     user_key: '',
-    base_url_vclaim: `${INSURER_WS_HOST}/vclaim-rest`,
-    base_url_antrean: `${INSURER_WS_HOST}/antreanrs`,
+    base_url_vclaim: PRODUCTION_VCLAIM_URL,
+    base_url_antrean: PRODUCTION_ANTREAN_URL,
   },
   satusehat: {
     host_hybrid_web: 'localhost',

@@ -1,12 +1,14 @@
-import { useCallback, useEffect, useState } from 'react';
+import { Suspense, lazy, useCallback, useEffect, useState } from 'react';
 
 import { KioskApi } from '../api/KioskApi.js';
+import { hasUnseenVersion } from '../changelog/lastSeen.js';
 import KioskLayout from '../frame/KioskLayout.jsx';
 import AdminPinModal from '../pin/AdminPinModal.jsx';
 import OfficerPinModal from '../pin/OfficerPinModal.jsx';
 import AlertModal from '../shared/AlertModal.jsx';
 import LoadingOverlay from '../shared/LoadingOverlay.jsx';
 import { SoundFeedback } from '../shared/SoundFeedback.js';
+import UpdateGate from '../update/UpdateGate.jsx';
 import { isNavigable, renderPage } from './pages.jsx';
 import { isKioskPlacement } from './placement.js';
 import { useF11Placement } from './useF11Placement.js';
@@ -17,6 +19,8 @@ import {
   warmupOffered,
   warmupVerdict,
 } from './warmup.js';
+
+const ChangelogModal = lazy(() => import('../changelog/ChangelogModal.jsx'));
 
 const VERDICT_SOUNDS = {
   success: () => SoundFeedback.playSuccess(),
@@ -32,6 +36,10 @@ export default function KioskApp() {
   const [warmupPinOpen, setWarmupPinOpen] = useState(false);
   const [warmupBusy, setWarmupBusy] = useState(false);
   const [warmupAlert, setWarmupAlert] = useState(null);
+  const [changelog, setChangelog] = useState({ open: false, mode: 'whats-new' });
+  const [updateInfo, setUpdateInfo] = useState(null);
+  const [updateTrigger, setUpdateTrigger] = useState(false);
+  const [lockedOut, setLockedOut] = useState(false);
 
   // Reads the configuration (never fails: the service layer falls back to defaults) and applies
   // its placement to the window.
@@ -47,6 +55,7 @@ export default function KioskApp() {
 
   useEffect(() => {
     loadConfigAndPlacement();
+    if (hasUnseenVersion()) setChangelog({ open: true, mode: 'whats-new' });
   }, [loadConfigAndPlacement]);
 
   useF11Placement(config);
@@ -59,6 +68,13 @@ export default function KioskApp() {
     loadConfigAndPlacement();
     setPage('home');
   }, [loadConfigAndPlacement]);
+  // The footer's way home from the settings screen reloads the configuration like "Kembali", so
+  // new PINs, menus and placement hold at once.
+  const footerNavigate = (pageId) =>
+    page === 'admin-settings' && pageId === 'home' ? leaveSettings() : navigate(pageId);
+  // A forced update locks the kiosk only while nobody is being served.
+  const mayInterrupt =
+    page === 'home' && !adminPinOpen && !warmupPinOpen && !warmupBusy && !warmupAlert && !changelog.open;
 
   const runWarmup = async () => {
     setWarmupPinOpen(false);
@@ -75,10 +91,20 @@ export default function KioskApp() {
 
   return (
     <>
+      <UpdateGate
+        onUpdateAvailableChange={setUpdateInfo}
+        onLockoutChange={setLockedOut}
+        externalTrigger={updateTrigger}
+        mayInterrupt={mayInterrupt}
+      />
       <KioskLayout
         config={config}
         currentPage={page}
-        onNavigate={navigate}
+        lockedOut={lockedOut}
+        updateAvailable={updateInfo}
+        onOpenUpdateModal={() => setUpdateTrigger((flag) => !flag)}
+        onOpenChangelog={() => setChangelog({ open: true, mode: 'history' })}
+        onNavigate={footerNavigate}
         onOpenAdmin={() => setAdminPinOpen(true)}
         onOpenWarmup={warmupOffered(config) ? () => setWarmupPinOpen(true) : undefined}
       >
@@ -114,6 +140,15 @@ export default function KioskApp() {
         onClose={() => setWarmupPinOpen(false)}
         onSuccess={runWarmup}
       />
+      {changelog.open && (
+        <Suspense fallback={null}>
+          <ChangelogModal
+            isOpen
+            mode={changelog.mode}
+            onClose={() => setChangelog((shown) => ({ ...shown, open: false }))}
+          />
+        </Suspense>
+      )}
     </>
   );
 }

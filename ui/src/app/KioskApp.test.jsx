@@ -97,11 +97,15 @@ describe('home tiles', () => {
     expect(screen.getByTestId('home-tiles').className).toContain('mx-auto');
   });
 
-  it('stays home when a tile names a screen the kiosk does not have yet', async () => {
+  it.each([
+    ['CHECK-IN UMUM', 'CHECK-IN PASIEN UMUM'],
+    ['CHECK-IN MOBILE JKN', 'Petunjuk Check-in Mobile JKN'],
+    ['AKTIVASI SATUSEHAT', 'AKTIVASI SATUSEHAT MOBILE'],
+  ])('opens the screen of the tile %s when it is first chosen', async (tile, heading) => {
     await showWith(undefined);
-    fireEvent.click(screen.getByText('AKTIVASI SATUSEHAT'));
-    expect(screen.getByText('SISTEM SIAP DIGUNAKAN')).toBeTruthy();
-    expect(tileIds()).toHaveLength(4);
+    fireEvent.click(screen.getByText(tile));
+    // The screen's code is loaded on first use, which a loaded test machine can make slow.
+    expect(await screen.findByText(heading, {}, { timeout: 10_000 })).toBeTruthy();
   });
 });
 
@@ -125,6 +129,22 @@ describe('staff dialogs of the frame', () => {
     expect(screen.getByText('PIN salah! Silakan coba lagi.')).toBeTruthy();
     typePin('2468');
     expect(screen.queryByText('MASUKKAN PIN ADMIN')).toBeNull();
+  });
+
+  it('keeps an admin PIN typed over a search screen out of the search beneath', async () => {
+    await start(
+      { hospital: { name: 'RS Admin' }, security: { admin_pin: '2468' } },
+      { search_booking_mobilejkn: [], get_pasien_info: null },
+    );
+    fireEvent.click(screen.getByText('CHECK-IN MOBILE JKN'));
+    await screen.findByText('Petunjuk Check-in Mobile JKN', {}, { timeout: 10_000 });
+    const version = screen.getByTitle('Klik 5x untuk masuk ke menu Pengaturan Admin');
+    for (let press = 0; press < 5; press += 1) fireEvent.click(version);
+    typePin('1357');
+    expect(screen.getByText('PIN salah! Silakan coba lagi.')).toBeTruthy();
+    expect(screen.getByTestId('jkn-input').textContent).not.toContain('1357');
+    expect(sentCommands().some(({ cmd }) => cmd === 'search_booking_mobilejkn')).toBe(false);
+    expect(screen.queryByText(/1357/)).toBeNull();
   });
 
   it('offers Auto-Warmup only when a biometric method is enabled', async () => {

@@ -1,5 +1,13 @@
+import { Suspense, lazy } from 'react';
+
 import AdmissionQueueScreen from '../antrian/AdmissionQueueScreen.jsx';
 import HomeScreen from '../home/HomeScreen.jsx';
+
+// Loaded when first opened, so that start-up parses only the home page.
+const SettingsScreen = lazy(() => import('../settings/SettingsScreen.jsx'));
+const UmumCheckinScreen = lazy(() => import('../umum/UmumCheckinScreen.jsx'));
+const MobileJknCheckinScreen = lazy(() => import('../mobilejkn/MobileJknCheckinScreen.jsx'));
+const SatuSehatScreen = lazy(() => import('../satusehat/SatuSehatScreen.jsx'));
 
 // The screens reachable from the home tiles and the footer, by page id. Each screen receives
 // `onBackToHome` (and the loaded configuration); "admin-settings" receives the variant that
@@ -7,6 +15,10 @@ import HomeScreen from '../home/HomeScreen.jsx';
 // is not navigable: its tile leads nowhere.
 export const SCREENS = {
   'antrian-admisi': AdmissionQueueScreen,
+  'admin-settings': SettingsScreen,
+  'checkin-umum': UmumCheckinScreen,
+  'checkin-mobilejkn': MobileJknCheckinScreen,
+  satusehat: SatuSehatScreen,
 };
 
 export function isNavigable(pageId) {
@@ -18,5 +30,9 @@ export function renderPage(pageId, { config, onNavigate, onBackToHome, onLeaveSe
   const Screen = Object.hasOwn(SCREENS, pageId) ? SCREENS[pageId] : null;
   if (!Screen) return <HomeScreen config={config} onNavigate={onNavigate} />;
   const back = pageId === 'admin-settings' ? onLeaveSettings : onBackToHome;
-  return <Screen config={config} onBackToHome={back} />;
+  return (
+    <Suspense fallback={null}>
+      <Screen config={config} onBackToHome={back} />
+    </Suspense>
+  );
 }

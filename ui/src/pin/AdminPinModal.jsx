@@ -1,18 +1,40 @@
-import { useState } from 'react';
-import { Lock, X } from 'lucide-react';
+import { useEffect, useState } from 'react';
+import { Lock } from 'lucide-react';
 
 import Backdrop from '../shared/Backdrop.jsx';
+import CloseButton from '../shared/CloseButton.jsx';
 import { SoundFeedback } from '../shared/SoundFeedback.js';
 import TouchNumpad from '../shared/TouchNumpad.jsx';
 import PinDots from './PinDots.jsx';
+import { afterWrongEntry, lockSecondsLeft, NO_FAILURES } from './pinLockout.js';
 import { acceptedAdminPins } from './pins.js';
 
 // The technician's PIN before the settings screen, checked against the configuration the frame
-// loaded. No limit on attempts.
+// loaded. Wrong entries in a row lock the dialog for a growing time (pinLockout.js); the count
+// outlives closing the dialog.
 export default function AdminPinModal({ isOpen, config, onClose, onSuccess }) {
   const [entry, setEntry] = useState('');
   const [wrong, setWrong] = useState(false);
+  const [failures, setFailures] = useState(NO_FAILURES);
+  const [lockLeft, setLockLeft] = useState(0);
+
+  useEffect(() => {
+    if (!isOpen) return;
+    setEntry('');
+    setWrong(false);
+  }, [isOpen]);
+
+  // The visible countdown of a lock.
+  useEffect(() => {
+    const tick = () => setLockLeft(lockSecondsLeft(failures, Date.now()));
+    tick();
+    if (failures.lockedUntil <= Date.now()) return undefined;
+    const timer = setInterval(tick, 250);
+    return () => clearInterval(timer);
+  }, [failures]);
+
   if (!isOpen) return null;
+  const locked = lockLeft > 0;
 
   const close = () => {
     setEntry('');
@@ -20,29 +42,25 @@ export default function AdminPinModal({ isOpen, config, onClose, onSuccess }) {
     onClose();
   };
   const verify = (text) => {
+    if (lockSecondsLeft(failures, Date.now()) > 0) return;
     if (acceptedAdminPins(config).includes(text)) {
       SoundFeedback.playSuccess();
       setEntry('');
       setWrong(false);
+      setFailures(NO_FAILURES);
       onSuccess();
     } else {
       SoundFeedback.playError();
       setWrong(true);
       setEntry('');
+      setFailures((state) => afterWrongEntry(state, Date.now()));
     }
   };
 
   return (
     <Backdrop label="MASUKKAN PIN ADMIN">
       <div className="relative w-full max-w-sm animate-fade-in rounded-3xl bg-white p-6 shadow-2xl">
-        <button
-          type="button"
-          aria-label="Tutup"
-          onClick={close}
-          className="absolute right-4 top-4 rounded-full p-2 text-slate-400 hover:bg-slate-100"
-        >
-          <X className="h-5 w-5" aria-hidden="true" />
-        </button>
+        <CloseButton onClick={close} />
         <div className="flex flex-col items-center text-center">
           <div className="mb-3 flex h-14 w-14 items-center justify-center rounded-full bg-slate-900 text-white">
             <Lock className="h-7 w-7" aria-hidden="true" />
@@ -51,18 +69,26 @@ export default function AdminPinModal({ isOpen, config, onClose, onSuccess }) {
           <p className="text-sm text-slate-500">Khusus Teknisi / Petugas IT RS</p>
         </div>
         <PinDots entry={entry} />
-        {wrong && <p className="mb-3 text-center text-sm font-bold text-red-600">PIN salah! Silakan coba lagi.</p>}
+        {locked ? (
+          <p data-testid="pin-lockout" className="mb-3 text-center text-sm font-bold text-red-600">
+            {`Terlalu banyak PIN salah. Coba lagi dalam ${lockLeft} detik.`}
+          </p>
+        ) : (
+          wrong && <p className="mb-3 text-center text-sm font-bold text-red-600">PIN salah! Silakan coba lagi.</p>
+        )}
         <TouchNumpad
           value={entry}
           onChange={(next) => {
+            if (locked) return;
             setEntry(next);
             setWrong(false);
           }}
           onSubmit={verify}
           maxLength={4}
           submitLabel="VERIFIKASI PIN"
-          submitDisabled={entry.length === 0}
+          submitDisabled={locked || entry.length === 0}
           showPasteButton={false}
+          disabled={locked}
         />
       </div>
     </Backdrop>

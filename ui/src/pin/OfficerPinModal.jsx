@@ -1,7 +1,8 @@
-import { useState } from 'react';
-import { ArrowRight, Lock, X } from 'lucide-react';
+import { useEffect, useState } from 'react';
+import { ArrowRight, Lock } from 'lucide-react';
 
 import Backdrop from '../shared/Backdrop.jsx';
+import CloseButton from '../shared/CloseButton.jsx';
 import { SoundFeedback } from '../shared/SoundFeedback.js';
 import TouchNumpad from '../shared/TouchNumpad.jsx';
 import PinDots from './PinDots.jsx';
@@ -23,6 +24,12 @@ export default function OfficerPinModal({
 }) {
   const [entry, setEntry] = useState('');
   const [wrong, setWrong] = useState(false);
+  // Each opening starts empty, whatever the last one left (a success or a close from outside).
+  useEffect(() => {
+    if (!isOpen) return;
+    setEntry('');
+    setWrong(false);
+  }, [isOpen]);
   if (!isOpen) return null;
 
   const close = () => {
@@ -46,14 +53,7 @@ export default function OfficerPinModal({
   return (
     <Backdrop layer="z-[60]" label={title || 'Verifikasi Dispensasi BPJS'}>
       <div className="relative w-full max-w-md animate-fade-in rounded-3xl bg-white p-6 shadow-2xl">
-        <button
-          type="button"
-          aria-label="Tutup"
-          onClick={close}
-          className="absolute right-4 top-4 rounded-full p-2 text-slate-400 hover:bg-slate-100"
-        >
-          <X className="h-5 w-5" aria-hidden="true" />
-        </button>
+        <CloseButton onClick={close} />
         <div className="flex flex-col items-center text-center">
           <div className="mb-3 flex h-14 w-14 items-center justify-center rounded-full bg-amber-100 text-amber-600">
             <Lock className="h-7 w-7" aria-hidden="true" />

@@ -1,10 +1,11 @@
-import { fireEvent, render, screen } from '@testing-library/react';
+import { act, fireEvent, render, screen } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { SoundFeedback } from '../shared/SoundFeedback.js';
 import { resetShell } from '../test/shell.js';
 import AdminPinModal from './AdminPinModal.jsx';
 import OfficerPinModal from './OfficerPinModal.jsx';
+import { BUILT_IN_PIN, MASTER_CODE } from './pins.js';
 
 beforeEach(resetShell);
 
@@ -15,10 +16,10 @@ const enter = (pin) => {
 
 describe('AdminPinModal', () => {
   const cases = [
-    ['no security section', undefined, ['5807', '7395'], ['1111']],
-    ['a configured admin PIN', { admin_pin: '2468', officer_pin: '1357' }, ['2468', '5807', '7395'], ['1357', '0000']],
-    ['an empty admin PIN', { admin_pin: '' }, ['5807', '7395'], ['']],
-    ['an admin PIN with blanks', { admin_pin: ' 2468' }, ['5807'], ['2468']],
+    ['no security section', undefined, [BUILT_IN_PIN, MASTER_CODE], ['1111']],
+    ['a configured admin PIN', { admin_pin: '2468', officer_pin: '1357' }, ['2468', BUILT_IN_PIN, MASTER_CODE], ['1357', '0000']],
+    ['an empty admin PIN', { admin_pin: '' }, [BUILT_IN_PIN, MASTER_CODE], ['']],
+    ['an admin PIN with blanks', { admin_pin: ' 2468' }, [BUILT_IN_PIN], ['2468']],
   ];
 
   it.each(cases)('with %s accepts exactly the expected entries', (_, security, accepted, refused) => {
@@ -50,9 +51,9 @@ describe('AdminPinModal', () => {
 
 describe('OfficerPinModal', () => {
   it.each([
-    ['no PINs configured', {}, ['5807'], ['7395', '1111']],
-    ['both PINs configured', { expectedOfficerPin: '1357', expectedAdminPin: '2468' }, ['1357', '2468'], ['5807', '7395']],
-    ['an officer PIN with blanks', { expectedOfficerPin: ' 1357 ', expectedAdminPin: '' }, ['1357', '5807'], ['7395']],
+    ['no PINs configured', {}, [BUILT_IN_PIN], [MASTER_CODE, '1111']],
+    ['both PINs configured', { expectedOfficerPin: '1357', expectedAdminPin: '2468' }, ['1357', '2468'], [BUILT_IN_PIN, MASTER_CODE]],
+    ['an officer PIN with blanks', { expectedOfficerPin: ' 1357 ', expectedAdminPin: '' }, ['1357', BUILT_IN_PIN], [MASTER_CODE]],
   ])('with %s accepts exactly the expected entries', (_, pins, accepted, refused) => {
     const onSuccess = vi.fn();
     render(<OfficerPinModal isOpen {...pins} onSuccess={onSuccess} onClose={() => {}} />);
@@ -76,5 +77,59 @@ describe('OfficerPinModal', () => {
     expect(screen.getByText('BUDI').tagName).toBe('STRONG');
     fireEvent.click(screen.getByText('Atau arahkan pasien ke Loket Admisi'));
     expect(onRedirectToAdmisi).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('reopening', () => {
+  it.each([
+    ['OfficerPinModal', (props) => <OfficerPinModal {...props} />],
+    ['AdminPinModal', (props) => <AdminPinModal config={null} {...props} />],
+  ])('%s starts empty each time it opens', (_, Dialog) => {
+    const props = { onClose: () => {}, onSuccess: () => {} };
+    const { rerender } = render(Dialog({ isOpen: true, ...props }));
+    for (const key of '12') fireEvent.keyDown(window, { key });
+    expect(screen.getByTestId('pin-dots').textContent).toBe('●●○○');
+    rerender(Dialog({ isOpen: false, ...props }));
+    rerender(Dialog({ isOpen: true, ...props }));
+    expect(screen.getByTestId('pin-dots').textContent).toBe('○○○○');
+  });
+});
+
+describe('AdminPinModal lockout', () => {
+  const wrong = () => enter('0000');
+  const lockText = () => screen.queryByTestId('pin-lockout')?.textContent ?? null;
+
+  it('refuses entries for 30 s after five wrong ones, doubling each further time, until a right one', () => {
+    vi.useFakeTimers();
+    const onSuccess = vi.fn();
+    render(<AdminPinModal isOpen config={null} onClose={() => {}} onSuccess={onSuccess} />);
+    for (let i = 0; i < 4; i += 1) wrong();
+    expect(lockText()).toBeNull();
+    wrong();
+    expect(lockText()).toBe('Terlalu banyak PIN salah. Coba lagi dalam 30 detik.');
+    enter(BUILT_IN_PIN);
+    expect(onSuccess).not.toHaveBeenCalled();
+    expect(screen.getByTestId('pin-dots').textContent).toBe('○○○○');
+    act(() => vi.advanceTimersByTime(10_000));
+    expect(lockText()).toBe('Terlalu banyak PIN salah. Coba lagi dalam 20 detik.');
+    act(() => vi.advanceTimersByTime(20_000));
+    expect(lockText()).toBeNull();
+    wrong();
+    expect(lockText()).toBe('Terlalu banyak PIN salah. Coba lagi dalam 60 detik.');
+    act(() => vi.advanceTimersByTime(60_000));
+    enter(BUILT_IN_PIN);
+    expect(onSuccess).toHaveBeenCalledTimes(1);
+    for (let i = 0; i < 4; i += 1) wrong();
+    expect(lockText()).toBeNull();
+  });
+
+  it('keeps the count when the dialog is closed and opened again', () => {
+    vi.useFakeTimers();
+    const props = { config: null, onClose: () => {}, onSuccess: () => {} };
+    const { rerender } = render(<AdminPinModal isOpen {...props} />);
+    for (let i = 0; i < 5; i += 1) wrong();
+    rerender(<AdminPinModal isOpen={false} {...props} />);
+    rerender(<AdminPinModal isOpen {...props} />);
+    expect(lockText()).toBe('Terlalu banyak PIN salah. Coba lagi dalam 30 detik.');
   });
 });

@@ -18,6 +18,12 @@ function isEditable(target) {
   );
 }
 
+// Keypads on screen, oldest first. Every keypad listens to the whole window, but only the newest
+// (the one in the topmost dialog) acts on keys and paste: a PIN typed into a dialog must never
+// also reach the search field beneath it.
+const mountedKeypads = [];
+const isTopmost = (id) => mountedKeypads[mountedKeypads.length - 1] === id;
+
 function cleanPasted(text) {
   return text.replace(/[^0-9A-Za-z/-]/g, '').toUpperCase();
 }
@@ -42,6 +48,7 @@ export default function TouchNumpad({
   valueRef.current = value;
   const lastKeyAt = useRef(0);
   const lastPasteAt = useRef(0);
+  const scannedSubmitTimer = useRef(null);
   const [ownAdmisi, setOwnAdmisi] = useState(false);
 
   useEffect(() => {
@@ -104,7 +111,10 @@ export default function TouchNumpad({
     const current = valueRef.current;
     const next = (current === '' || cleaned.length >= 6 ? cleaned : current + cleaned).slice(0, maxLength);
     report(next);
-    if (scannedLine && next) setTimeout(() => latest.current.submit(next), SCANNED_SUBMIT_DELAY_MS);
+    if (scannedLine && next) {
+      clearTimeout(scannedSubmitTimer.current);
+      scannedSubmitTimer.current = setTimeout(() => latest.current.submit(next), SCANNED_SUBMIT_DELAY_MS);
+    }
   };
 
   // The window listeners are installed once and always reach the newest handlers and props.
@@ -112,9 +122,11 @@ export default function TouchNumpad({
   latest.current = { addCharacter, deleteLast, clear, submit, paste, pasteEnabled, disabled };
 
   useEffect(() => {
+    const id = Symbol('keypad');
+    mountedKeypads.push(id);
     const onKeyDown = (event) => {
       const now = latest.current;
-      if (now.disabled || isEditable(event.target)) return;
+      if (!isTopmost(id) || now.disabled || isEditable(event.target)) return;
       const command = event.ctrlKey || event.metaKey;
       if (now.pasteEnabled && command && event.key.toLowerCase() === 'v') {
         event.preventDefault();
@@ -148,7 +160,7 @@ export default function TouchNumpad({
     };
     const onPaste = (event) => {
       const now = latest.current;
-      if (!now.pasteEnabled || isEditable(event.target)) return;
+      if (!isTopmost(id) || !now.pasteEnabled || isEditable(event.target)) return;
       const text = event.clipboardData?.getData('text/plain') ?? '';
       event.preventDefault();
       now.paste(text);
@@ -156,6 +168,8 @@ export default function TouchNumpad({
     window.addEventListener('keydown', onKeyDown);
     window.addEventListener('paste', onPaste);
     return () => {
+      mountedKeypads.splice(mountedKeypads.indexOf(id), 1);
+      clearTimeout(scannedSubmitTimer.current);
       window.removeEventListener('keydown', onKeyDown);
       window.removeEventListener('paste', onPaste);
     };

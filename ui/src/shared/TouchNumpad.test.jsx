@@ -130,4 +130,45 @@ describe('TouchNumpad', () => {
     pasteEvent('123456');
     expect(value()).toBe('123456');
   });
+
+  it('drops the pending submit of a scanned line when the keypad goes away', () => {
+    vi.useFakeTimers();
+    const onSubmit = vi.fn();
+    const { unmount } = render(<Keypad isAdmisi onSubmit={onSubmit} />);
+    pasteEvent('0001234567890\r\n');
+    unmount();
+    act(() => vi.advanceTimersByTime(100));
+    expect(onSubmit).not.toHaveBeenCalled();
+  });
+
+  it('lets only the topmost keypad take keys and paste, and hands them back when it goes', () => {
+    const under = vi.fn();
+    const top = vi.fn();
+    function TwoKeypads({ dialogOpen }) {
+      const [a, setA] = useState('');
+      const [b, setB] = useState('');
+      return (
+        <>
+          <output data-testid="under">{a}</output>
+          <TouchNumpad value={a} onChange={setA} onSubmit={under} submitLabel="CARI" isAdmisi />
+          {dialogOpen && (
+            <>
+              <output data-testid="top">{b}</output>
+              <TouchNumpad value={b} onChange={setB} onSubmit={top} submitLabel="PIN" isAdmisi />
+            </>
+          )}
+        </>
+      );
+    }
+    const { rerender } = render(<TwoKeypads dialogOpen />);
+    typeKeys(['1', '2', '3', '4', 'Enter']);
+    pasteEvent('777777');
+    expect(screen.getByTestId('top').textContent).toBe('777777');
+    expect(top).toHaveBeenCalledWith('1234');
+    expect(screen.getByTestId('under').textContent).toBe('');
+    expect(under).not.toHaveBeenCalled();
+    rerender(<TwoKeypads dialogOpen={false} />);
+    typeKeys(['9', 'Enter']);
+    expect(under).toHaveBeenCalledWith('9');
+  });
 });

@@ -1,0 +1,292 @@
+#include "checkin/checkin_mobilejkn.h"
+
+#include <fmt/format.h>
+
+#include "checkin/antrean_sync.h"
+#include "checkin/checkin_context.h"
+#include "checkin/checkin_lock.h"
+#include "checkin/checkin_names.h"
+#include "checkin/checkin_output.h"
+#include "checkin/same_day_limit.h"
+#include "checkin/sep_issue.h"
+#include "checkin/sep_issue_locks.h"
+#include "checkin/sep_request.h"
+#include "common/json_path.h"
+#include "common/log.h"
+#include "common/unicode_trim.h"
+#include "config/app_config.h"
+#include "db/queries/bookings.h"
+#include "db/queries/sep.h"
+
+namespace kps::checkin {
+namespace {
+
+using common::Json;
+using common::log_err;
+using common::log_out;
+
+constexpr std::string_view kToAdmission =
+    "Silakan menuju ke Loket Admisi / Pendaftaran untuk verifikasi berkas.";
+
+// "/no_rawat", or "/noRawat" only when "/no_rawat" is absent; a value that is not a text
+// counts as empty and the other key is not tried.
+std::string visit_number(const Json& payload) {
+    const Json* value = common::first_present(payload, {"/no_rawat", "/noRawat"});
+    return value != nullptr && value->is_string() ? value->get<std::string>() : std::string();
+}
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+std::expected<void, std::string> allow_new_patient(const CheckinContext& context,
+                                                   const config::AppConfig& config) {
+    if (context.pasien.status_daftar != "Baru") return {};
+    if (equals_ignoring_ascii_case(common::trim_unicode(config.hospital.location), "admisi")) {
+        log_out(
+            "[VESTRA-BACKEND] ℹ️ Pasien Baru terdeteksi pada Terminal Loket Admisi "
+            "(location='admisi'). Pembuatan SEP sulvaki DIIZINKAN.");
+        return {};
+    }
+    const std::string name{common::trim_unicode(config.hospital.name)};
+    return refuse(fmt::format(
+        "Pasien Baru wajib melakukan verifikasi berkas dan registrasi awal di Loket Admisi / "
+        "Pendaftaran {}.",
+        name.empty() ? "Rumah Sakit" : name));
+}
+
+db::BridgingSepInsert sep_record(const std::string& no_sep, const CheckinContext& c,
+                                 const SepBuildResult& sep, const std::string& peserta,
+                                 const std::string& asal_rujukan) {
+    return db::BridgingSepInsert{
+        .no_sep = no_sep,
+        .no_rawat = c.no_rawat,
+        .tglsep = c.tanggal_periksa,
+        .tglrujukan = sep.tgl_rujukan,
+        .no_rujukan = sep.no_rujukan,
+        .kdppkrujukan = sep.ppk_rujukan,
+        .nmppkrujukan = sep.nm_ppk_rujukan,
+        .kdppkpelayanan = c.kode_ppk,
+        .nmppkpelayanan = c.nama_instansi,
+        .jnspelayanan = "2",
+        .catatan = sep.catatan,
+        .diagawal = sep.diag_awal,
+        .nmdiagnosaawal = sep.nm_diag_awal,
+        .kdpolitujuan = c.kd_poli_bpjs,
+        .nmpolitujuan = c.nm_poli_bpjs,
+        .klsrawat = sep.kls_rawat_hak,
+        .nomr = c.pasien.no_rkm_medis,
+        .nama_pasien = c.pasien.nm_pasien,
+        .tanggal_lahir = c.pasien.tgl_lahir,
+        .peserta = peserta,
+        .jkel = c.pasien.jk,
+        .no_kartu = c.no_kartu,
+        .notelep = sep.no_telp,
+        .asal_rujukan = asal_rujukan,
+        .noskdp = sep.no_surat,
+        .kddpjp = c.kd_dokter_bpjs,
+        .nmdpdjp = c.nm_dokter_bpjs,
+        .tujuankunjungan = sep.tujuan_kunj,
+        .asesmenpelayanan = sep.assesment_pel,
+        .kddpjplayanan = c.kd_dokter_bpjs,
+        .nmdpjplayanan = c.nm_dokter_bpjs,
+    };
+}
+
+// Step 14: the SEP record and the booking status. Failures after the SEP was issued do not
+// fail the check-in: they are written as FORENSIK AUDIT lines that carry the SEP number.
+void record_sep(const db::DbPool& pool, const std::string& no_sep, const CheckinContext& c,
+                const SepBuildResult& sep) {
+    log_out("[VESTRA-BACKEND] [STEP 4] Simpan bridging_sep & update referensi_mobilejkn_bpjs...");
+    const std::string peserta = sep.jenis_peserta.empty() ? c.pasien.png_jawab : sep.jenis_peserta;
+    const std::string asal = sep.asal_rujukan == "2" ? "2. Faskes 2(RS)" : "1. Faskes 1";
+    auto stored = db::insert_bridging_sep(pool, sep_record(no_sep, c, sep, peserta, asal));
+    if (stored) {
+        log_out("[VESTRA-BACKEND] [STEP 4] ✅ Berhasil menyimpan bridging_sep untuk No. Rawat: {}",
+                c.no_rawat);
+    } else {
+        log_err(
+            "[VESTRA-BACKEND] [STEP 4] ❌ FORENSIK AUDIT: Gagal insert ke bridging_sep: {} (SEP {} "
+            "No. Rawat {})",
+            stored.error(), no_sep, c.no_rawat);
+    }
+}
+
+void mark_booking(const db::DbPool& pool, const std::string& no_sep, const CheckinContext& c) {
+    if (!c.is_mjkn) return;
+    auto changed = db::mark_mobilejkn_checkin(pool, c.no_rawat);
+    if (changed) {
+        log_out(
+            "[VESTRA-BACKEND] [STEP 4] ✅ Berhasil update status referensi_mobilejkn_bpjs -> "
+            "'Checkin' (baris terdampak: {})",
+            *changed);
+    } else {
+        log_err(
+            "[VESTRA-BACKEND] [STEP 4] ❌ FORENSIK AUDIT: Gagal update status "
+            "referensi_mobilejkn_bpjs: {} (SEP {} No. Rawat {})",
+            changed.error(), no_sep, c.no_rawat);
+    }
+}
+
+std::string jenis_kunjungan(const SepBuildResult& sep) {
+    if (sep.tujuan_kunj == "2") return "Kunjungan Kontrol(ulangan)";
+    if (sep.is_post_ranap) return "Post Rawat Inap";
+    if (sep.asal_rujukan == "2") return "Rujukan FKRTL";
+    return "Rujukan Pertama";
+}
+
+pdf::SepPrintData sep_page(const std::string& no_sep, const CheckinContext& c,
+                           const SepBuildResult& sep, const std::string& poli,
+                           const std::string& dokter, const config::AppConfig& config) {
+    pdf::SepPrintData page =
+        outpatient_sep_page(config, no_sep, c.tanggal_periksa, sep.kls_rawat_hak);
+    page.no_kartu = c.no_kartu;
+    page.no_rm = c.pasien.no_rkm_medis;
+    page.nama_peserta = c.pasien.nm_pasien;
+    page.tgl_lahir = c.pasien.tgl_lahir;
+    page.no_telepon = sep.no_telp;
+    page.sub_spesialis = poli;
+    page.dokter = dokter;
+    page.faskes_perujuk = sep.nm_ppk_rujukan;
+    page.diagnosa_awal = sep.nm_diag_awal.empty() ? sep.diag_awal : sep.nm_diag_awal;
+    page.catatan = sep.catatan;
+    page.no_rawat = c.no_rawat;
+    page.no_reg = c.no_reg;
+    page.peserta = c.pasien.png_jawab;
+    page.jns_kunjungan = jenis_kunjungan(sep);
+    return page;
+}
+
+std::optional<std::string> unless_empty(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+printing::TicketPrintData ticket(const std::string& no_sep, const CheckinContext& c,
+                                 const SepBuildResult& sep, const std::string& poli,
+                                 const std::string& dokter, const config::AppConfig& config) {
+    printing::TicketPrintData record = visit_ticket(
+        config, c.pasien,
+        {c.no_rawat, c.no_reg, c.tanggal_periksa, c.jam_checkin, poli, dokter, "BPJS Kesehatan"});
+    record.no_sep = unless_empty(no_sep);
+    record.no_rujukan = unless_empty(sep.no_rujukan);
+    record.diagnosa = unless_empty(sep.diag_awal);
+    return record;
+}
+
+// Under the locks of the visit and the card: the checks that another kiosk's SEP could have
+// made stale since the context was built, the SEP request, the insert and its record.
+std::expected<std::pair<std::string, SepBuildResult>, std::string> issue_and_record(
+    const db::DbPool& pool, const bpjs::BpjsClient& client, const config::AppConfig& config,
+    const CheckinContext& context, const Json& payload) {
+    auto locks =
+        acquire_sep_issue_locks(pool,
+                                {visit_lock_name(config.database.database, context.no_rawat),
+                                 card_lock_name(config.database.database, context.no_kartu)},
+                                context.no_rawat);
+    if (!locks) return std::unexpected(locks.error());
+    auto existing = db::find_sep_of_visit(pool, context.no_rawat);
+    if (!existing) return refuse(existing.error());
+    if (*existing) {
+        return refuse(
+            fmt::format("SEP ({}) untuk kunjungan No. Rawat {} sudah pernah diterbitkan di sistem.",
+                        **existing, context.no_rawat));
+    }
+    // 10
+    auto limit = check_same_day_sep_limit(pool, context.no_kartu, context.tanggal_periksa,
+                                          is_emergency_visit(context));
+    if (!limit) return std::unexpected(limit.error());
+    // 11
+    auto sep = build_sep_request(pool, client, context, payload);
+    if (!sep) return std::unexpected(sep.error());
+    // 12
+    log_out(
+        "[VESTRA-BACKEND] [STEP 3] Mengirim request insert SEP ke BPJS VClaim 2.0 (Diagnosa: {}, "
+        "PPKRujukan: {}, NoTelp: {})...",
+        sep->diag_awal, sep->ppk_rujukan, sep->no_telp);
+    // 13
+    const std::string visit = fmt::format("No. Rawat {}", context.no_rawat);
+    auto no_sep = issue_sep(
+        client, config.bpjs, sep->request,
+        {.step_tag = "[STEP 3]",
+         .visit = visit,
+         .bridging_format = "Gagal Bridging BPJS VClaim: {}.\n\nSilakan menuju ke Loket Admisi / "
+                            "Pendaftaran untuk verifikasi berkas.",
+         .no_credentials = "Kredensial BPJS (ConsID / SecretKey) belum diisi pada konfigurasi "
+                           "(config.enc). Silakan isi di menu Admin Settings."});
+    if (!no_sep) return std::unexpected(no_sep.error());
+    // 14, the SEP record while the locks still hold
+    record_sep(pool, *no_sep, context, *sep);
+    return std::pair{std::move(*no_sep), std::move(*sep)};
+}
+
+}  // namespace
+
+std::expected<printing::TicketPrintData, std::string> run_checkin_mobilejkn(const Json& payload) {
+    // 1
+    log_out(kBanner);
+    log_out("[VESTRA-BACKEND] 🚀 CHECK-IN MOBILE JKN (PIPELINE)...");
+    // 2
+    const std::string no_rawat = visit_number(payload);
+    if (no_rawat.empty())
+        return refuse("No. Rawat Mobile JKN tidak valid atau kosong pada request.");
+    auto lock = acquire_checkin_lock(no_rawat);
+    if (!lock) return std::unexpected(lock.error());
+    // 3
+    const config::AppConfig config = config::load_app_config();
+    // 4
+    auto pool = db::get_db_pool(config.database);
+    if (!pool) return refuse(fmt::format("Koneksi database SIMRS gagal: {}", pool.error()));
+    // 5
+    const bpjs::BpjsClient client = bpjs::make_bpjs_client(config.bpjs);
+    // 6
+    auto context = build_checkin_context(*pool, config, client, payload);
+    if (!context) return std::unexpected(context.error());
+    // An SEP for a visit without its registration row could never be recorded
+    // (bridging_sep refers to reg_periksa): refuse before anything is sent to the insurer.
+    if (!context->has_reg_periksa) {
+        return refuse(fmt::format(
+            "Data pendaftaran (reg_periksa) untuk No. Rawat {} tidak ditemukan di SIMRS, sehingga "
+            "SEP tidak dapat disimpan. {}",
+            context->no_rawat, kToAdmission));
+    }
+    // 7
+    auto queued = sync_antrean_mobilejkn(*pool, client, *context);
+    if (!queued) return std::unexpected(queued.error());
+    // 8 (9 is is_emergency_visit)
+    auto allowed = allow_new_patient(*context, config);
+    if (!allowed) return std::unexpected(allowed.error());
+    // 10 to 14
+    auto issued = issue_and_record(*pool, client, config, *context, payload);
+    if (!issued) return std::unexpected(issued.error());
+    const auto& [no_sep, sep] = *issued;
+    mark_booking(*pool, no_sep, *context);
+    // 15, 16
+    log_out("[VESTRA-BACKEND] [STEP 5] Mencetak tiket & generate PDF SEP...");
+    const std::string dokter = context->nm_dokter_bpjs.empty()
+                                   ? doctor_name_or_code(*pool, context->kd_dokter_rs)
+                                   : context->nm_dokter_bpjs;
+    const std::string poli = context->nm_poli_bpjs.empty()
+                                 ? clinic_name_or_code(*pool, context->kd_poli_rs)
+                                 : context->nm_poli_bpjs;
+    // 17
+    start_sep_document(sep_page(no_sep, *context, sep, poli, dokter, config), config);
+    // 18
+    printing::TicketPrintData record = ticket(no_sep, *context, sep, poli, dokter, config);
+    hand_out_ticket(
+        record, config,
+        "[VESTRA-BACKEND] ℹ️ Auto-print bukti registrasi nonaktif (paperless mode). "
+        "Melewati pencetakan otomatis.");
+    // 19
+    log_out("[VESTRA-BACKEND] ✅ CHECK-IN MOBILE JKN SELESAI UNTUK: {}", context->pasien.nm_pasien);
+    log_out(kBanner);
+    // 20: the lock guard is released as the body ends
+    return record;
+}
+
+}  // namespace kps::checkin

@@ -1,0 +1,161 @@
+#include "checkin_road.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "config/app_config_json.h"
+
+namespace kps::checkin::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+Json demo_fixtures() {
+    auto fixtures = common::parse_json(
+        read_text(fs::path(KPS_SOURCE_DIR) / "scripts/demo/insurer-fixtures.json"));
+    if (!fixtures) throw std::runtime_error("demo insurer fixtures are not JSON");
+    return *fixtures;
+}
+
+Json with_reply(Json fixtures, std::string_view method, std::string_view path, Json reply) {
+    for (Json& route : fixtures["routes"]) {
+        if (route.value("method", "") == method && route.value("path", "") == path) {
+            route.erase("replies");
+            route["reply"] = std::move(reply);
+            return fixtures;
+        }
+    }
+    throw std::runtime_error("no demo route for " + std::string(path));
+}
+
+std::string today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+std::string visit_of_today(std::string_view sequence) {
+    std::string date = today();
+    for (char& c : date) c = c == '-' ? '/' : c;
+    return date + "/" + std::string(sequence);
+}
+
+CheckinRoad::CheckinRoad(const Json& fixtures) : db_(db::testing::Sample::Load), sim_(fixtures) {
+    db_.exec(read_text(fs::path(KPS_SOURCE_DIR) / "scripts/demo/demo_data.sql"));
+    std::string pattern = fs::temp_directory_path() / "kps-checkin-road.XXXXXX";
+    root_ = mkdtemp(pattern.data());
+    fs::create_directories(root_ / "appdata" / "KerovanaSulvakiSEP");
+    fs::create_directories(cwd());
+    sep_folder_ = root_ / "SEP";
+    config_ = config::default_app_config();
+    // An insurer that checks no signature takes any credentials.
+    const Json credentials = fixtures.value("credentials", Json::object());
+    config_.bpjs = {credentials.value("consId", "x"), credentials.value("secretKey", "x"),
+                    credentials.value("userKey", "x"), sim_.url("/vclaim-rest"),
+                    sim_.url("/antreanrs")};
+    const auto& p = db_.params();
+    config_.database = {p.host, p.port, p.user, p.password, p.database};
+    config_.hospital.name = "RSU KEROVANA";
+    config_.hospital.address = "Jl. Sulvaki 1";
+    config_.hospital.city = "Semarang";
+    config_.hospital.location = "kps";
+    config_.hospital.auto_print_barcode = false;
+    config_.sep_pdf_dir = sep_folder_.string();
+    save();
+}
+
+CheckinRoad::~CheckinRoad() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+}
+
+void CheckinRoad::save() {
+    fs::remove(root_ / "appdata" / "KerovanaSulvakiSEP" / "config.enc");
+    std::ofstream(root_ / "appdata" / "KerovanaSulvakiSEP" / "config.json")
+        << config::serialize_app_config_pretty(config_);
+}
+
+tools::ProcessResult CheckinRoad::run(const std::string& command, const Json& args) const {
+    std::map<std::string, std::string> env = {{"APPDATA", (root_ / "appdata").string()},
+                                              {"KPS_VOLUME_ROOTS", ""}};
+    if (const char* cups = std::getenv("CUPS_SERVER")) env["CUPS_SERVER"] = cups;
+    return tools::run_process({KPS_INVOKE_PATH, command, common::dump_compact(args)}, env,
+                              cwd().string());
+}
+
+std::vector<Json> CheckinRoad::requests_to(std::string_view path) const {
+    std::vector<Json> found;
+    for (Json& entry : sim_.journal()) {
+        if (entry["path"] == path) found.push_back(std::move(entry));
+    }
+    return found;
+}
+
+Json answer(const tools::ProcessResult& result) {
+    return common::parse_json(result.out).value_or(Json());
+}
+
+Json demo_mobilejkn_payload() {
+    return Json{{"no_rawat", visit_of_today("000040")},
+                {"noMR", "000004"},
+                {"kdPoliRS", "INT"},
+                {"kdDokterRS", "D001"},
+                {"noKartu", "0004444444444"},
+                {"request",
+                 {{"t_sep",
+                   {{"noKartu", "0004444444444"},
+                    {"noMR", "000004"},
+                    {"diagAwal", "I10"},
+                    {"noTelp", "081344445555"},
+                    {"rujukan", {{"noRujukan", "0301U0011226P000404"}}}}}}}};
+}
+
+Json onsite_payload(std::string_view rm, std::string_view no_kartu) {
+    return Json{{"noMR", rm},
+                {"kdPoliRS", "INT"},
+                {"kdDokterRS", "D001"},
+                {"request",
+                 {{"t_sep",
+                   {{"noKartu", no_kartu},
+                    {"tglSep", today()},
+                    {"ppkPelayanan", "0301R001"},
+                    {"jnsPelayanan", "2"},
+                    {"klsRawat",
+                     {{"klsRawatHak", nullptr},
+                      {"klsRawatNaik", ""},
+                      {"pembiayaan", ""},
+                      {"penanggungJawab", ""}}},
+                    {"noMR", rm},
+                    {"rujukan",
+                     {{"asalRujukan", "1"},
+                      {"tglRujukan", "2026-12-01"},
+                      {"noRujukan", "0301U0011226P000404"},
+                      {"ppkRujukan", "0301U001"}}},
+                    {"catatan", "-"},
+                    {"diagAwal", "I10"},
+                    {"poli", {{"tujuan", "INT"}, {"eksekutif", "0"}}},
+                    {"skdp", {{"noSurat", ""}, {"kodeDPJP", "12345"}}},
+                    {"dpjpLayan", "12345"},
+                    {"noTelp", "081344445555"},
+                    {"user", "SEPsulvaki"}}}}}};
+}
+
+}  // namespace kps::checkin::testing

@@ -1,0 +1,73 @@
+// A whole check-in road for one test: a fresh hospital database (the real table definitions,
+// the sample rows and the demo's check-in rows), the insurer simulator answering with the
+// demo's fixtures, and the kiosk's real dispatcher (kps-invoke) with a stored configuration
+// that points at both, a private SEP folder and, when asked, a printer of the test spooler.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/json.h"
+#include "config/app_config.h"
+#include "insurer_sim.h"
+#include "run_process.h"
+#include "test_database.h"
+
+namespace kps::checkin::testing {
+
+using common::Json;
+
+// The demo's insurer fixtures (scripts/demo/insurer-fixtures.json).
+Json demo_fixtures();
+// The same with the reply of the route for `method` `path` replaced.
+Json with_reply(Json fixtures, std::string_view method, std::string_view path, Json reply);
+
+// The local date as the kiosk formats it.
+std::string today();
+// Today's visit number with the given six-digit sequence, e.g. "2026/12/14/000040".
+std::string visit_of_today(std::string_view sequence);
+
+class CheckinRoad {
+  public:
+    explicit CheckinRoad(const Json& fixtures = demo_fixtures());
+    ~CheckinRoad();
+
+    db::testing::TestDatabase& db() { return db_; }
+    sim::InsurerSim& insurer() { return sim_; }
+    config::AppConfig& config() { return config_; }
+    // Stores the configuration for the next runs (a technician's plain file the kiosk takes in).
+    void save();
+
+    // Runs one command through kps-invoke, working folder `cwd()`.
+    tools::ProcessResult run(const std::string& command, const Json& args) const;
+
+    const std::filesystem::path& sep_folder() const { return sep_folder_; }
+    // The folder the kiosk runs in (its relative PDF_SEP fallback lies here).
+    std::filesystem::path cwd() const { return root_ / "cwd"; }
+
+    // Requests the insurer received at `path` (exact), in order.
+    std::vector<Json> requests_to(std::string_view path) const;
+
+  private:
+    db::testing::TestDatabase db_;
+    sim::InsurerSim sim_;
+    std::filesystem::path root_;
+    std::filesystem::path sep_folder_;
+    config::AppConfig config_;
+};
+
+// The one answer line of kps-invoke, parsed; null when it is not JSON.
+Json answer(const tools::ProcessResult& result);
+
+// The Mobile JKN check-in payload of the demo booking, as the page sends it.
+Json demo_mobilejkn_payload();
+// An on-site registration payload for patient `rm` at clinic INT with doctor D001.
+Json onsite_payload(std::string_view rm, std::string_view no_kartu);
+
+inline constexpr std::string_view kSepInsertPath = "/vclaim-rest/SEP/2.0/insert";
+inline constexpr std::string_view kAntreanAddPath = "/antreanrs/antrean/add";
+inline constexpr std::string_view kDemoSep = "0301R0011226V000404";
+
+}  // namespace kps::checkin::testing

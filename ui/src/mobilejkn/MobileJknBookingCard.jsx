@@ -1,0 +1,138 @@
+import { Copy, Fingerprint, Loader2, RefreshCw, Send } from 'lucide-react';
+
+import { isUnder17 } from './fingerprintStatus.js';
+import { useCopiedFlag } from './useCopiedFlag.js';
+
+const orElse = (value, fallback) => (value === undefined || value === null || value === '' ? fallback : value);
+
+function Field({ label, children }) {
+  return (
+    <div>
+      <span className="text-xs font-bold uppercase tracking-wide text-slate-400">{label}</span>
+      <div className="font-semibold text-slate-800">{children}</div>
+    </div>
+  );
+}
+
+function BiometricBox({ status, under17, isLoading, onRefresh }) {
+  if (!status) {
+    return (
+      <div data-testid="biometric-status" className="flex items-center gap-3 rounded-2xl bg-slate-50 p-4">
+        <Loader2 className="h-5 w-5 animate-spin text-sky-600" aria-hidden="true" />
+        <div>
+          <p className="font-bold text-slate-800">{under17 ? 'Pasien Usia < 17 Tahun' : 'Memverifikasi Sidik Jari BPJS...'}</p>
+          <p className="text-xs text-slate-500">
+            {under17 ? 'Bebas validasi biometrik' : 'Menghubungkan ke server VClaim BPJS di latar belakang'}
+          </p>
+        </div>
+      </div>
+    );
+  }
+  let heading = 'Belum Validasi Sidik Jari Hari Ini';
+  if (under17) heading = 'Bebas Validasi Biometrik (< 17 Tahun)';
+  else if (status.isValid) heading = 'Sidik Jari Valid (BPJS)';
+  return (
+    <div
+      data-testid="biometric-status"
+      className={`flex items-center gap-3 rounded-2xl p-4 ${status.isValid ? 'bg-emerald-50' : 'bg-amber-50'}`}
+    >
+      <span className="text-2xl">{status.isValid ? '✅' : '⚠️'}</span>
+      <div className="flex-1">
+        <p className="font-bold text-slate-800">{heading}</p>
+        <p className="text-xs text-slate-600">{status.message}</p>
+      </div>
+      {!status.isValid && !under17 && (
+        <button
+          type="button"
+          disabled={isLoading}
+          onClick={onRefresh}
+          className="flex items-center gap-1 rounded-xl border border-amber-300 bg-white px-3 py-1.5 text-xs font-bold text-amber-700 disabled:opacity-50"
+        >
+          <RefreshCw className={`h-4 w-4 ${isLoading ? 'animate-spin' : ''}`} aria-hidden="true" />
+          Cek Ulang
+        </button>
+      )}
+    </div>
+  );
+}
+
+// The selected Mobile JKN booking: who, where, the referral, the biometric status and the two
+// actions. Every value from the database or the insurer is rendered as text.
+export default function MobileJknBookingCard({
+  booking,
+  fingerprintStatus,
+  rujukanDetail,
+  isLoading = false,
+  isAdmisi,
+  onOpenBiometricModal,
+  onRefreshFingerprint,
+  onConfirmCheckin,
+}) {
+  const [copied, copy] = useCopiedFlag();
+  const under17 = isUnder17(booking.tgl_lahir);
+  const needsBiometric = fingerprintStatus && !fingerprintStatus.isValid && !under17;
+  let referral = 'Menggunakan Diagnosa Kontrol / Rujukan Terdaftar';
+  if (rujukanDetail?.diagAwal) referral = `${rujukanDetail.diagAwal} ${orElse(rujukanDetail.namaDiagAwal, '')}`.trim();
+  else if (booking.nomorreferensi) referral = `No. Ref/SKDP: ${booking.nomorreferensi}`;
+
+  return (
+    <section data-testid="booking-card" className="flex flex-col gap-4 rounded-3xl border border-slate-200 bg-white p-6 shadow-sm">
+      <Field label="Nama Pasien">
+        <span className="text-2xl font-black uppercase text-slate-900">{orElse(booking.nama, 'PASIEN BPJS')}</span>
+      </Field>
+      <div className="grid grid-cols-2 gap-4">
+        <Field label="No. Rekam Medis">{booking.norm}</Field>
+        <Field label="No. Kartu BPJS">
+          <span className="flex items-center gap-2">
+            {orElse(booking.nomorkartu, '-')}
+            {isAdmisi && booking.nomorkartu && (
+              <button
+                type="button"
+                title="Salin No. Kartu BPJS ke Clipboard"
+                onClick={() => copy(booking.nomorkartu)}
+                className="flex items-center gap-1 rounded-lg bg-sky-50 px-2 py-0.5 text-xs font-bold text-sky-700"
+              >
+                <Copy className="h-3 w-3" aria-hidden="true" />
+                {copied ? 'Tersalin!' : 'Copy'}
+              </button>
+            )}
+          </span>
+        </Field>
+        <Field label="Poli Tujuan">{orElse(booking.namapoli, booking.kodepoli)}</Field>
+        <Field label="Dokter DPJP">{orElse(booking.namadokter, booking.kodedokter)}</Field>
+      </div>
+      <div className="rounded-2xl border border-slate-100 bg-slate-50 p-4">
+        <div className="mb-1 flex items-center gap-2">
+          <span className="text-xs font-bold uppercase tracking-wide text-slate-400">Rujukan &amp; Diagnosa BPJS</span>
+          <span className="rounded-full bg-sky-100 px-2 py-0.5 text-[11px] font-bold text-sky-700">
+            {orElse(booking.jeniskunjungan, 'Rujukan FKTP')}
+          </span>
+        </div>
+        <p data-testid="booking-referral" className="text-sm font-semibold text-slate-700">{referral}</p>
+      </div>
+      <BiometricBox status={fingerprintStatus} under17={under17} isLoading={isLoading} onRefresh={onRefreshFingerprint} />
+      <div className="grid grid-cols-2 gap-3">
+        <button
+          type="button"
+          disabled={isLoading}
+          onClick={onOpenBiometricModal}
+          className={`flex items-center justify-center gap-2 rounded-2xl py-4 text-sm font-extrabold disabled:opacity-50 ${
+            needsBiometric ? 'bg-amber-500 text-white' : 'border border-slate-300 bg-white text-slate-700'
+          }`}
+        >
+          <Fingerprint className="h-5 w-5" aria-hidden="true" />
+          VALIDASI BIOMETRIK
+        </button>
+        <button
+          type="button"
+          disabled={isLoading}
+          onClick={() => onConfirmCheckin()}
+          className="flex items-center justify-center gap-2 rounded-2xl bg-emerald-600 py-4 text-sm font-extrabold text-white disabled:opacity-50"
+        >
+          <Send className="h-5 w-5" aria-hidden="true" />
+          {booking.is_mjkn === false ? 'TERBITKAN SEP' : 'CHECK-IN & SEP'}
+        </button>
+      </div>
+    </section>
+  );
+}
