@@ -41,11 +41,13 @@ std::unique_ptr<XSession> XSession::start(std::string& error) {
     std::unique_ptr<XSession> session(new XSession());
     // Xvfb writes its display number to standard output once it accepts connections. Two
     // servers starting at the same moment can pick the same free number; the loser exits
-    // ("server already running") and is started again.
+    // ("server already running") and is started again. Both programs die with the test program
+    // (setpriv --pdeathsig): left behind, they would hold ctest's output open until its time-out.
     std::optional<std::string> number;
     for (int attempt = 0; attempt < 3 && (!number || number->empty()); ++attempt) {
-        auto& server = session->server_.emplace(std::vector<std::string>{
-            "Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+        auto& server = session->server_.emplace(
+            std::vector<std::string>{"setpriv", "--pdeathsig", "KILL", "--", "Xvfb", "-displayfd",
+                                     "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
         number =
             server.started() ? server.wait_for_line("", std::chrono::seconds(10)) : std::nullopt;
     }
@@ -56,8 +58,8 @@ std::unique_ptr<XSession> XSession::start(std::string& error) {
     session->display_ = ":" + *number;
     setenv("DISPLAY", session->display_.c_str(), 1);
 
-    auto& window_manager =
-        session->window_manager_.emplace(std::vector<std::string>{"openbox", "--sm-disable"});
+    auto& window_manager = session->window_manager_.emplace(std::vector<std::string>{
+        "setpriv", "--pdeathsig", "KILL", "--", "openbox", "--sm-disable"});
     if (!window_manager.started() || !window_manager_ready(session->display_)) {
         error = "openbox did not take over display " + session->display_ +
                 " (is the openbox package installed?)";
