@@ -156,7 +156,11 @@ describe('Mobile JKN road in the kiosk window', () => {
       await sleep(2000);
       // Each configuration read is one log line; the screen reads it once its code has loaded
       // and its keypad listens, and keys typed before that would be lost.
-      const configReads = () => readFileSync(join(work, 'kiosk.log'), 'utf8').split('Membaca konfigurasi aplikasi').length;
+      const kioskLog = () => readFileSync(join(work, 'kiosk.log'), 'utf8');
+      const configReads = () => kioskLog().split('Membaca konfigurasi aplikasi').length;
+      // The start-up warm-up and the update gate's first check (3 s after start) read it too:
+      // let them finish first, so that the next read is the screen's.
+      await until('the start-up reads', () => kioskLog().includes('Hasil warmup') && kioskLog().includes('Menguji koneksi updater'));
       const readsAtHome = configReads();
       xdotool('mousemove', '--window', win, String(tile[0]), String(tile[1]), 'click', '1');
       await until('the Mobile JKN screen', () => configReads() > readsAtHome);
