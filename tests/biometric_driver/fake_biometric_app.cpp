@@ -73,7 +73,7 @@ void set_atom_property(Window window, const char* name, const char* value) {
 }
 
 Window open_window(const std::string& title, int width, int height, View screen,
-                   std::vector<Box> boxes, Window owner = None) {
+                   std::vector<Box> boxes, Window owner = None, bool map = true) {
     const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 100, 100, width,
                                               height, 0, 0, 0xf0f0f0);
     XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8,
@@ -97,7 +97,7 @@ Window open_window(const std::string& title, int width, int height, View screen,
     }
     XSetWMProtocols(display, window, &delete_window, 1);
     XSelectInput(display, window, KeyPressMask | ButtonPressMask | StructureNotifyMask);
-    XMapWindow(display, window);
+    if (map) XMapWindow(display, window);
     windows[window] = AppWindow{screen, std::move(boxes)};
     return window;
 }
@@ -122,11 +122,15 @@ void show_dashboard() {
         open_window("Aplikasi Verifikasi dan Registrasi Sidik Jari", 800, 600, View::Dashboard,
                     {{"card", 0.25, 0.25, 0.75, 0.31}});
     } else {
+        // The result pop-up of an earlier recognition is already up when the dashboard shows,
+        // as with the real application: it is mapped (and managed) first.
         const Window dashboard = open_window("FRISTA - Pengenalan Wajah", 900, 500, View::Dashboard,
-                                             {{"card", 0.30, 0.45, 0.70, 0.55}});
+                                             {{"card", 0.30, 0.45, 0.70, 0.55}}, None, false);
         if (result_popup) {
             open_window("Hasil Pengenalan Wajah", 300, 200, View::Popup, {}, dashboard);
+            XSync(display, False);
         }
+        XMapWindow(display, dashboard);
     }
 }
 
