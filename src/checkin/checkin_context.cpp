@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "checkin/ascii_text.h"
+#include "checkin/checkin_output.h"
 #include "checkin/phone_number.h"
 #include "checkin/referral_resolution.h"
 #include "checkin/visit_rules.h"
@@ -14,17 +15,13 @@
 #include "common/log.h"
 #include "common/unicode_trim.h"
 #include "config/app_config.h"
+#include "db/queries/sep.h"
 #include "db/row_reader.h"
 
 namespace kps::checkin {
 namespace {
 
 using common::Json;
-
-std::unexpected<std::string> refuse(std::string text) {
-    common::log_err("[VESTRA-BACKEND] ❌ {}", text);
-    return std::unexpected(std::move(text));
-}
 
 // The first row of a one-row statement, or none on no row or a failed statement.
 std::optional<db::ResultSet> one_row(const db::DbPool& pool, std::string_view sql,
@@ -228,17 +225,11 @@ std::expected<CheckinContext, std::string> build_checkin_context(const db::DbPoo
     }
 
     // 9. A visit gets one SEP.
-    {
-        const db::Param params[] = {std::string_view(c.no_rawat)};
-        if (const auto rows = one_row(
-                pool, "SELECT no_sep FROM bridging_sep WHERE no_rawat = ? LIMIT 1", params)) {
-            const std::string no_sep = db::RowReader(*rows, 0).text("no_sep");
-            if (!common::trim_unicode(no_sep).empty()) {
-                return refuse(fmt::format(
-                    "SEP ({}) untuk kunjungan No. Rawat {} sudah pernah diterbitkan di sistem.",
-                    no_sep, c.no_rawat));
-            }
-        }
+    if (const auto existing = db::find_sep_of_visit(pool, c.no_rawat);
+        existing && *existing && !common::trim_unicode(**existing).empty()) {
+        return refuse(
+            fmt::format("SEP ({}) untuk kunjungan No. Rawat {} sudah pernah diterbitkan di sistem.",
+                        **existing, c.no_rawat));
     }
 
     // 10. The Mobile JKN booking.
