@@ -118,10 +118,6 @@ void spawn(std::function<void()> task) {
     pool().post(std::move(task));
 }
 
-void spawn_blocking_detached(std::function<void()> task) {
-    pool().post(std::move(task));
-}
-
 std::size_t worker_threads() {
     return pool().kept();
 }

@@ -10,28 +10,12 @@
 
 #include <cstddef>
 #include <functional>
-#include <future>
-#include <memory>
-#include <type_traits>
 
 namespace kps::common {
 
 // Runs `task` on a runtime thread; nobody waits for it. An exception that escapes the task
 // is written to standard error and ends nothing else.
 void spawn(std::function<void()> task);
-
-// The same, for work known to block; kept as its own name for the callers' sake.
-void spawn_blocking_detached(std::function<void()> task);
-
-// Runs `fn` on a runtime thread and returns a future of its result.
-template <typename Fn>
-auto spawn_blocking(Fn fn) -> std::future<std::invoke_result_t<Fn>> {
-    using Result = std::invoke_result_t<Fn>;
-    auto task = std::make_shared<std::packaged_task<Result()>>(std::move(fn));
-    auto future = task->get_future();
-    spawn_blocking_detached([task] { (*task)(); });
-    return future;
-}
 
 // The number of threads the runtime keeps (one per core, or KPS_WORKER_THREADS).
 std::size_t worker_threads();
