@@ -39,10 +39,7 @@ ProgramExit reap(pid_t pid) {
     do {
         ended = waitpid(pid, &status, 0);
     } while (ended < 0 && errno == EINTR);
-    ProgramExit exit;
-    if (ended == pid && WIFEXITED(status)) exit.code = WEXITSTATUS(status);
-    if (ended == pid && WIFSIGNALED(status)) exit.signal = WTERMSIG(status);
-    return exit;
+    return ended == pid ? ProgramExit::from_wait_status(status) : ProgramExit{};
 }
 
 }  // namespace

@@ -88,6 +88,13 @@ std::expected<pid_t, std::string> start_program(const std::vector<std::string>& 
     return pid;
 }
 
+ProgramExit ProgramExit::from_wait_status(int status) {
+    ProgramExit exit;
+    if (WIFEXITED(status)) exit.code = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) exit.signal = WTERMSIG(status);
+    return exit;
+}
+
 std::expected<std::optional<ProgramExit>, std::string> run_program(
     const std::vector<std::string>& argv, std::chrono::milliseconds limit,
     const ProgramOptions& options) {
@@ -111,10 +118,7 @@ std::expected<std::optional<ProgramExit>, std::string> run_program(
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ProgramExit exit;
-    if (WIFEXITED(status)) exit.code = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) exit.signal = WTERMSIG(status);
-    return exit;
+    return ProgramExit::from_wait_status(status);
 }
 
 }  // namespace kps::platform

@@ -16,6 +16,8 @@ struct ProgramExit {
     int code = 0;    // exit status, when it ended by itself
     int signal = 0;  // the signal that ended it, else 0
     bool success() const { return signal == 0 && code == 0; }
+    // From the status word that waitpid reports for an ended child.
+    static ProgramExit from_wait_status(int status);
 };
 
 // How the program is started beyond its arguments.
