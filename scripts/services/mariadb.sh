@@ -14,13 +14,10 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
   cleanups+=("rm -rf '$kps_db_data'")
 fi
 
-kps_db_schema=""
-for candidate in "$root/../shared/fixtures/khanza/schema.sql" \
-                 "$root/../../shared/fixtures/khanza/schema.sql"; do
-  if [ -f "$candidate" ]; then kps_db_schema=$(realpath "$candidate"); break; fi
-done
-if [ -z "$kps_db_schema" ]; then
-  echo "mariadb.sh: shared/fixtures/khanza/schema.sql not found beside the repository" >&2
+# The hospital system's table definitions, as the hospital's database has them.
+kps_db_schema="$root/db/khanza/schema.sql"
+if [ ! -f "$kps_db_schema" ]; then
+  echo "mariadb.sh: $kps_db_schema is missing from the repository" >&2
   return 1
 fi
 

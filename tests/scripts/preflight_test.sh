@@ -32,6 +32,16 @@ grep -qx '  program zbarimg (package zbar-tools)' "$work/out" ||
 # The kiosk alone needs no PDF tools.
 PATH="$work/bin" "$root/scripts/preflight" real >"$work/out" 2>&1 || fail "real: $(cat "$work/out")"
 
+# A clone that lacks one of the files the tests load: preflight names that file.
+mkdir -p "$work/clone/db/khanza" "$work/clone/tests/fixtures/khanza"
+cp -r "$root/scripts" "$work/clone/"
+cp "$root/tests/fixtures/khanza/sample_data.sql" "$work/clone/tests/fixtures/khanza/"
+code=0
+"$work/clone/scripts/preflight" test >"$work/out" 2>&1 || code=$?
+[ "$code" -eq 1 ] || fail "exit code $code without the schema file"
+grep -q '^  file db/khanza/schema.sql ' "$work/out" ||
+  fail "the missing schema file not named: $(cat "$work/out")"
+
 listed=$(cat "$root"/scripts/deps/*.txt | sed 's/#.*//' | tr -s ' \t' '\n' | grep -v '^$' | sort -u)
 for package in $(sed -n '/^requirements="/,/^"/p' "$root/scripts/preflight" | awk 'NF >= 3 {print $2}' |
   sort -u) cups; do
