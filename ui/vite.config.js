@@ -19,12 +19,13 @@ const changelogAsset = {
 };
 
 // The page's build settings (VITE_KPS_*) come from the CMake cache when CMake builds or tests the
-// page. A plain `npm test` gets the cache's defaults, read from the CMake files that declare them.
+// page. A plain `npm test` gets the cache's defaults, read from the CMake files that declare them
+// (a declaration may span lines).
 function buildSettingDefaults() {
   const defaults = {};
   for (const file of ['../CMakeLists.txt', './CMakeLists.txt']) {
     const text = readFileSync(fromHere(file), 'utf8');
-    for (const [, name, value] of text.matchAll(/set\((KPS_\w+) "([^"]*)" CACHE STRING/g)) {
+    for (const [, name, value] of text.matchAll(/set\(\s*(KPS_\w+)\s+"([^"]*)"\s+CACHE\s+STRING/g)) {
       defaults[`VITE_${name}`] = value;
     }
   }

@@ -11,6 +11,7 @@
 
 #include "config/app_config.h"
 #include "config/config_store.h"
+#include "scoped_env.h"
 
 namespace kps::app::testing {
 
@@ -19,12 +20,9 @@ class ConfigFolder {
     ConfigFolder() {
         char pattern[] = "/tmp/kps-window-config.XXXXXX";
         root_ = mkdtemp(pattern);
-        setenv("APPDATA", root_.c_str(), 1);
+        env_.set("APPDATA", root_);
     }
-    ~ConfigFolder() {
-        unsetenv("APPDATA");
-        std::filesystem::remove_all(root_);
-    }
+    ~ConfigFolder() { std::filesystem::remove_all(root_); }
     ConfigFolder(const ConfigFolder&) = delete;
     ConfigFolder& operator=(const ConfigFolder&) = delete;
 
@@ -44,6 +42,7 @@ class ConfigFolder {
     }
 
   private:
+    kps::testing::ScopedEnv env_;
     std::filesystem::path root_;
 };
 

@@ -74,7 +74,8 @@ class KioskPlacementX11 : public tools::XSessionSuite {
 
         tools::RunningProcess kiosk({KPS_KIOSK_PATH}, folder.kiosk_env());
         EXPECT_TRUE(kiosk.started());
-        EXPECT_TRUE(kiosk.wait_for_line(log_line, 30s)) << "no placement line for " << location;
+        EXPECT_TRUE(kiosk.wait_for_line(log_line, tools::kReadyLimit))
+            << "no placement line for " << location;
 
         Display* display = XOpenDisplay(nullptr);
         EXPECT_NE(display, nullptr);

@@ -81,7 +81,7 @@ class PopupDismissalX11 : public tools::XSessionSuite {
         argv.insert(argv.end(), args.begin(), args.end());
         auto child = std::make_unique<tools::RunningProcess>(argv);
         EXPECT_TRUE(child->started()) << executable;
-        const auto line = child->wait_for_line("ready ", 12s);
+        const auto line = child->wait_for_line("ready ", tools::kReadyLimit);
         EXPECT_TRUE(line) << executable << " showed no window";
         apps_.push_back(std::move(child));
         return line ? std::stoul(line->substr(6)) : None;

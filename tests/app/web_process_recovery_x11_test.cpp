@@ -84,7 +84,7 @@ TEST(WebProcessRecoveryX11, AKilledWebProcessIsReplacedAndThePageLoadsAgain) {
     folder.store(config);
     tools::RunningProcess kiosk({KPS_KIOSK_PATH}, folder.kiosk_env());
     ASSERT_TRUE(kiosk.started());
-    ASSERT_TRUE(kiosk.wait_for_line(kPageLoaded, 30s)) << "the page never loaded";
+    ASSERT_TRUE(kiosk.wait_for_line(kPageLoaded, tools::kReadyLimit)) << "the page never loaded";
 
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
@@ -94,7 +94,7 @@ TEST(WebProcessRecoveryX11, AKilledWebProcessIsReplacedAndThePageLoadsAgain) {
             if (window == None) window = tools::client_window_of(display, kiosk.pid());
             return window != None && painted(display, window);
         },
-        20s))
+        tools::kReadyLimit))
         << "the page did not paint";
     // The page's start-up calls are over before the process goes.
     std::this_thread::sleep_for(1s);
@@ -105,7 +105,8 @@ TEST(WebProcessRecoveryX11, AKilledWebProcessIsReplacedAndThePageLoadsAgain) {
     ASSERT_TRUE(first) << "no web process under the kiosk";
     ASSERT_EQ(kill(*first, SIGKILL), 0);
 
-    EXPECT_TRUE(kiosk.wait_for_line(kPageLoaded, 20s)) << "the page was not loaded again";
+    EXPECT_TRUE(kiosk.wait_for_line(kPageLoaded, tools::kReadyLimit))
+        << "the page was not loaded again";
     EXPECT_TRUE(eventually(
         [&] {
             const auto now = web_process_of(kiosk.pid());

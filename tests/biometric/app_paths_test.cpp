@@ -37,12 +37,10 @@ TEST(HostPath, DriveLetterPathsLieInsideTheWinePrefix) {
 
 TEST(HostPath, WithoutWinePrefixTheUsersWineFolderIsUsed) {
     BiometricMachine machine;
-    unsetenv("WINEPREFIX");
-    const char* old_home = getenv("HOME");
-    const std::string saved = old_home ? old_home : "";
-    setenv("HOME", machine.root().c_str(), 1);
+    kps::testing::ScopedEnv env;
+    env.unset("WINEPREFIX");
+    env.set("HOME", machine.root());
     EXPECT_EQ(host_path(kFrista), machine.root() / ".wine/dosdevices/c:/frista/frista.exe");
-    if (old_home) setenv("HOME", saved.c_str(), 1);
 }
 
 // Presence and the path a launch hands to the driver, for the configured path and the

@@ -74,17 +74,13 @@ BiometricMachine::BiometricMachine() {
     root_ = mkdtemp(pattern);
     std::filesystem::create_directories(records_dir(root_));
     std::filesystem::create_directories(wine_prefix() / "dosdevices" / "c:");
-    setenv("WINEPREFIX", wine_prefix().c_str(), 1);
-    setenv("KPS_BIOMETRIC_DRIVER", KPS_FAKE_DRIVER_PATH, 1);
-    setenv("FAKE_DRIVER_DIR", records_dir(root_).c_str(), 1);
-    for (const char* name : kOwnedVariables) unsetenv(name);
+    env_.set("WINEPREFIX", wine_prefix());
+    env_.set("KPS_BIOMETRIC_DRIVER", KPS_FAKE_DRIVER_PATH);
+    env_.set("FAKE_DRIVER_DIR", records_dir(root_));
+    for (const char* name : kOwnedVariables) env_.unset(name);
 }
 
 BiometricMachine::~BiometricMachine() {
-    for (const char* name : kOwnedVariables) unsetenv(name);
-    unsetenv("FAKE_DRIVER_DIR");
-    unsetenv("KPS_BIOMETRIC_DRIVER");
-    unsetenv("WINEPREFIX");
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "config/app_config.h"
+#include "scoped_env.h"
 
 namespace kps::biometric::testing {
 
@@ -44,6 +45,8 @@ class BiometricMachine {
     BiometricMachine& operator=(const BiometricMachine&) = delete;
 
     const std::filesystem::path& root() const { return root_; }
+    // Sets a variable for this machine's life; the old value comes back with it.
+    void set_env(const std::string& name, const std::string& value) { env_.set(name, value); }
     std::filesystem::path wine_prefix() const { return root_ / "wine"; }
 
     // Creates the file that `windows_path` ("C:\…") names inside the Wine prefix.
@@ -61,6 +64,7 @@ class BiometricMachine {
                                       std::chrono::seconds limit = std::chrono::seconds(20)) const;
 
   private:
+    kps::testing::ScopedEnv env_;
     std::filesystem::path root_;
 };
 

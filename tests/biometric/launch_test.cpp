@@ -118,11 +118,11 @@ TEST(LaunchCommand, StoredSettingsLaunchTheDriverWithTheCardAndLogTheRequest) {
 TEST(LaunchDriver, ValuesTravelInTheEnvironmentOnly) {
     BiometricMachine machine;
     machine.install(kFrista);
-    setenv("BIOMETRIC_STALE", "from-the-kiosk", 1);
-    setenv("BIOMETRIC_CARD_NUMBER", "9999999999999", 1);
+    machine.set_env("BIOMETRIC_STALE", "from-the-kiosk");
+    machine.set_env("BIOMETRIC_CARD_NUMBER", "9999999999999");
     const std::filesystem::path temp = machine.root() / "tmp";
     std::filesystem::create_directories(temp);
-    setenv("TMPDIR", temp.c_str(), 1);
+    machine.set_env("TMPDIR", temp);
 
     config::BiometricConfig biometric = BiometricMachine::settings(BiometricMethods::Both);
     biometric.user_finger = "  o'fficer ";
@@ -134,9 +134,6 @@ TEST(LaunchDriver, ValuesTravelInTheEnvironmentOnly) {
     const std::vector<Drive> drives = machine.wait_for_ended(2);
     const std::string logged =
         ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
-    unsetenv("BIOMETRIC_STALE");
-    unsetenv("BIOMETRIC_CARD_NUMBER");
-    unsetenv("TMPDIR");
 
     ASSERT_TRUE(waited) << waited.error();
     ASSERT_TRUE(detached) << detached.error();
@@ -191,7 +188,7 @@ TEST(LaunchDriver, WaitingOutcomes) {
     };
     for (const Case& c : cases) {
         BiometricMachine machine;
-        for (const auto& [name, value] : c.env) setenv(name.c_str(), value.c_str(), 1);
+        for (const auto& [name, value] : c.env) machine.set_env(name, value);
         const config::BiometricConfig biometric =
             BiometricMachine::settings(BiometricMethods::Both);
         const auto fingerprint = launch_fingerprint_app("", biometric, true);
@@ -203,7 +200,7 @@ TEST(LaunchDriver, WaitingOutcomes) {
 
 TEST(LaunchDriver, AHangingDriverIsEndedWithItsGroupAtTheBound) {
     BiometricMachine machine;
-    setenv("FAKE_DRIVER_MODE", "hang", 1);
+    machine.set_env("FAKE_DRIVER_MODE", "hang");
     const config::BiometricConfig biometric = BiometricMachine::settings(BiometricMethods::Both);
     const DriveLimits limits{.run_bound = 1s};
     const auto began = std::chrono::steady_clock::now();
@@ -229,7 +226,7 @@ TEST(LaunchDriver, AHangingDriverIsEndedWithItsGroupAtTheBound) {
 TEST(LaunchDriver, APatientLaunchRepliesAtOnceAndLeavesNoZombie) {
     BiometricMachine machine;
     machine.install(kFinger);
-    setenv("FAKE_DRIVER_SECONDS", "1.5", 1);
+    machine.set_env("FAKE_DRIVER_SECONDS", "1.5");
     const auto began = std::chrono::steady_clock::now();
     const auto launched = launch_biometric_method(
         "fingerprint", "0001234567890", BiometricMachine::settings(BiometricMethods::Both));
@@ -250,7 +247,7 @@ TEST(LaunchDriver, APatientLaunchRepliesAtOnceAndLeavesNoZombie) {
 TEST(LaunchDriver, APatientLaunchWhoseDriverCannotStartIsRefused) {
     BiometricMachine machine;
     machine.install(kFrista);
-    setenv("KPS_BIOMETRIC_DRIVER", (machine.root() / "absent-driver").c_str(), 1);
+    machine.set_env("KPS_BIOMETRIC_DRIVER", machine.root() / "absent-driver");
     const auto launched = launch_biometric_method(
         "frista", "0001234567890", BiometricMachine::settings(BiometricMethods::Frista));
     ASSERT_FALSE(launched);
@@ -264,7 +261,7 @@ TEST(DriveTurns, DrivesNeverOverlap) {
     BiometricMachine machine;
     machine.install(kFrista);
     machine.install(kFinger);
-    setenv("FAKE_DRIVER_SECONDS", "0.7", 1);
+    machine.set_env("FAKE_DRIVER_SECONDS", "0.7");
     const config::BiometricConfig biometric = BiometricMachine::settings(BiometricMethods::Both);
     auto warmup =
         std::async(std::launch::async, [&] { return launch_fingerprint_app("", biometric, true); });
@@ -286,7 +283,7 @@ TEST(DriveTurns, DrivesNeverOverlap) {
 TEST(DriveTurns, ADriveThatWaitsTooLongIsRefused) {
     BiometricMachine machine;
     machine.install(kFrista);
-    setenv("FAKE_DRIVER_SECONDS", "1.5", 1);
+    machine.set_env("FAKE_DRIVER_SECONDS", "1.5");
     const config::BiometricConfig biometric = BiometricMachine::settings(BiometricMethods::Both);
     ASSERT_TRUE(launch_biometric_method("frista", "0001234567890", biometric));
     const auto began = std::chrono::steady_clock::now();

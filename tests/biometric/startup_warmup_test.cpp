@@ -104,7 +104,7 @@ TEST(WarmupCommand, ThroughTheDispatcherWarmsUpThenRestoresTheFocus) {
     testing::ConfigFolder folder;
     BiometricMachine machine;
     machine.install(kFrista);
-    setenv("FAKE_DRIVER_EXIT_fingerprint", "1", 1);
+    machine.set_env("FAKE_DRIVER_EXIT_fingerprint", "1");
     machine.install("C:\\Program Files (x86)\\Aplikasi Sidik Jari BPJS Kesehatan\\After.exe");
     config::BiometricConfig biometric = BiometricMachine::settings(BiometricMethods::Both);
     biometric.auto_warmup = false;  // a manual warm-up does not ask

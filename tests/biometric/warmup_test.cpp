@@ -106,7 +106,7 @@ TEST(Warmup, FailuresAreListedPerApplication) {
     for (const Case& c : cases) {
         BiometricMachine machine;
         for (std::string_view path : c.installed) machine.install(path);
-        for (const auto& [name, value] : c.env) setenv(name.c_str(), value.c_str(), 1);
+        for (const auto& [name, value] : c.env) machine.set_env(name, value);
         config::BiometricConfig biometric = BiometricMachine::settings(c.methods);
         biometric.password_finger = c.password;
         const WarmupResult result = warmup_biometrics(biometric);

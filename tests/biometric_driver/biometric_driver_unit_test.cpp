@@ -13,6 +13,7 @@
 #include "app_start.h"
 #include "driver_inputs.h"
 #include "platform/process_table.h"
+#include "scoped_env.h"
 
 namespace kps::biometric_driver {
 namespace {
@@ -83,7 +84,8 @@ TEST(BiometricDriverStart, ProcessesOfAnotherDisplayAreNotCountedOrEnded) {
     };
     const pid_t here = start(":41");
     const pid_t elsewhere = start(":42");
-    setenv("DISPLAY", ":41", 1);
+    kps::testing::ScopedEnv env;
+    env.set("DISPLAY", ":41");
     // posix_spawn returns a moment before the program's file is in place.
     std::vector<pid_t> found;
     for (int i = 0; i < 200 && found.empty(); ++i) {
@@ -98,17 +100,17 @@ TEST(BiometricDriverStart, ProcessesOfAnotherDisplayAreNotCountedOrEnded) {
     EXPECT_EQ(waitpid(elsewhere, &status, WNOHANG), 0) << "the other display's program was ended";
     kill(elsewhere, SIGKILL);
     waitpid(elsewhere, nullptr, 0);
-    unsetenv("DISPLAY");
     fs::remove_all(dir);
 }
 
 TEST(BiometricDriverInputs, AreReadAndEveryBiometricVariableIsRemoved) {
-    setenv("BIOMETRIC_OFFICER_USER", "petugas", 1);
-    setenv("BIOMETRIC_OFFICER_PASSWORD", "p'a=ss", 1);
-    setenv("BIOMETRIC_CARD_NUMBER", "", 1);
-    setenv("BIOMETRIC_APP_PATH", "/opt/frista/frista.exe", 1);
-    setenv("BIOMETRIC_OTHER", "x", 1);
-    setenv("KPS_KEEP_ME", "1", 1);
+    kps::testing::ScopedEnv env;
+    env.set("BIOMETRIC_OFFICER_USER", "petugas");
+    env.set("BIOMETRIC_OFFICER_PASSWORD", "p'a=ss");
+    env.set("BIOMETRIC_CARD_NUMBER", "");
+    env.set("BIOMETRIC_APP_PATH", "/opt/frista/frista.exe");
+    env.set("BIOMETRIC_OTHER", "x");
+    env.set("KPS_KEEP_ME", "1");
     const DriverInputs inputs = take_driver_inputs();
     EXPECT_EQ(inputs.officer_user, "petugas");
     EXPECT_EQ(inputs.officer_password, "p'a=ss");

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "scoped_env.h"
+
 namespace kps::common {
 namespace {
 
@@ -13,12 +15,16 @@ using namespace std::chrono;
 // 2026-03-04 02:05:07 UTC, a Wednesday.
 const ClockReading kInstant = sys_days{2026y / March / 4} + 2h + 5min + 7s;
 
-void use_zone(const char* zone) {
-    setenv("TZ", zone, 1);
-    tzset();
-}
+// The zone of each test, put back when the test ends.
+class LocalClock : public ::testing::Test {
+  protected:
+    void use_zone(const char* zone) { env_.set("TZ", zone); }
 
-TEST(LocalClock, Rfc3339WritesTheOffsetAndOnlyTheFractionDigitsNeeded) {
+  private:
+    kps::testing::ScopedEnv env_;
+};
+
+TEST_F(LocalClock, Rfc3339WritesTheOffsetAndOnlyTheFractionDigitsNeeded) {
     use_zone("Asia/Jakarta");
     EXPECT_EQ(local_rfc3339(kInstant), "2026-03-04T09:05:07+07:00");
     EXPECT_EQ(local_rfc3339(kInstant + 250ms), "2026-03-04T09:05:07.250+07:00");
@@ -30,7 +36,7 @@ TEST(LocalClock, Rfc3339WritesTheOffsetAndOnlyTheFractionDigitsNeeded) {
     EXPECT_EQ(local_rfc3339(kInstant), "2026-03-04T02:05:07+00:00");
 }
 
-TEST(LocalClock, DateAndTimeTexts) {
+TEST_F(LocalClock, DateAndTimeTexts) {
     use_zone("Asia/Jakarta");
     EXPECT_EQ(local_long_date(kInstant), "Wednesday, 04 March 2026");
     EXPECT_EQ(local_long_date(kInstant + days(2)), "Friday, 06 March 2026");

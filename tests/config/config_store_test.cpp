@@ -215,7 +215,7 @@ TEST_F(StoreTest, OlderStoreInCurrentFolderIsCopied) {
 
 TEST_F(StoreTest, PlainFileInsideTheFolderIsNotDeletedAsItsOwnSource) {
     write_text(json(), sample_config_text());
-    fs::current_path(folder());
+    kps::testing::WorkingDir in(folder());
     EXPECT_EQ(load_logged().config, sample());
     EXPECT_EQ(stored_config(enc()), sample());
 }
@@ -239,15 +239,16 @@ TEST_F(StoreTest, FactoryReset) {
 }
 
 TEST(ApplicationDataFolder, FallsBackToXdgThenHome) {
-    unsetenv("APPDATA");
-    setenv("XDG_CONFIG_HOME", "/srv/xdg", 1);
+    kps::testing::ScopedEnv env;
+    env.unset("APPDATA");
+    env.set("XDG_CONFIG_HOME", "/srv/xdg");
     EXPECT_EQ(application_data_folder(), fs::path("/srv/xdg"));
-    setenv("XDG_CONFIG_HOME", "", 1);
-    setenv("HOME", "/home/kiosk", 1);
+    env.set("XDG_CONFIG_HOME", "");
+    env.set("HOME", "/home/kiosk");
     EXPECT_EQ(application_data_folder(), fs::path("/home/kiosk/.config"));
-    setenv("APPDATA", "", 1);
+    env.set("APPDATA", "");
     EXPECT_EQ(application_data_folder(), fs::path(""));
-    setenv("APPDATA", "/data/\xff", 1);
+    env.set("APPDATA", "/data/\xff");
     EXPECT_EQ(application_data_folder(), fs::path("/home/kiosk/.config"));
 }
 

@@ -6,6 +6,7 @@
 
 #include "config/app_config.h"
 #include "config/app_config_json.h"
+#include "scoped_env.h"
 
 namespace {
 
@@ -34,9 +35,9 @@ TEST(DefaultConfig, SepFolderIsInTheUsersDocuments) {
     namespace fs = std::filesystem;
     std::string pattern = fs::temp_directory_path() / "kps-home.XXXXXX";
     const fs::path home = mkdtemp(pattern.data());
-    const std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "conf").c_str(), 1);
+    kps::testing::ScopedEnv env;
+    env.set("HOME", home);
+    env.set("XDG_CONFIG_HOME", home / "conf");
     EXPECT_EQ(default_app_config().sep_pdf_dir, (home / "Documents" / "SEP").string());
 
     fs::create_directories(home / "conf");
@@ -48,8 +49,6 @@ TEST(DefaultConfig, SepFolderIsInTheUsersDocuments) {
     std::ofstream(home / "conf" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"/srv/arsip\"\n";
     EXPECT_EQ(default_app_config().sep_pdf_dir, "/srv/arsip/SEP");
     fs::remove_all(home);
-    setenv("HOME", saved_home.c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(DefaultConfig, CompactTextHasNullQueueUrlAndEmptyExclusions) {

@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "config/app_config.h"
 #include "config/app_config_json.h"
 #include "config/config_crypto.h"
+#include "scoped_env.h"
 
 namespace kps::config::testing {
 
@@ -58,13 +60,12 @@ class StoreTest : public ::testing::Test {
         fs::create_directories(appdata());
         fs::create_directories(cwd());
         fs::create_directories(volumes());
-        setenv("APPDATA", appdata().c_str(), 1);
-        setenv("KPS_VOLUME_ROOTS", volumes().c_str(), 1);
-        old_cwd_ = fs::current_path();
-        fs::current_path(cwd());
+        env_.set("APPDATA", appdata());
+        env_.set("KPS_VOLUME_ROOTS", volumes());
+        in_cwd_.emplace(cwd());
     }
     void TearDown() override {
-        fs::current_path(old_cwd_);
+        in_cwd_.reset();
         fs::remove_all(root_);
     }
 
@@ -76,7 +77,8 @@ class StoreTest : public ::testing::Test {
     fs::path volumes() const { return root_ / "volumes"; }
 
     fs::path root_;
-    fs::path old_cwd_;
+    kps::testing::ScopedEnv env_;
+    std::optional<kps::testing::WorkingDir> in_cwd_;
 };
 
 }  // namespace kps::config::testing

@@ -9,6 +9,7 @@
 
 #include "db/connection_pool.h"
 #include "db/row_reader.h"
+#include "scoped_env.h"
 #include "test_database.h"
 
 namespace kps::db {
@@ -115,8 +116,8 @@ TEST(Session, CurdateIsTheKiosksLocalDate) {
     std::tm utc{};
     gmtime_r(&started, &utc);
     const bool morning = utc.tm_hour < 12;
-    setenv("TZ", morning ? "KPS+12" : "KPS-13", 1);
-    tzset();
+    kps::testing::ScopedEnv env;
+    env.set("TZ", morning ? "KPS+12" : "KPS-13");
     const std::string offset = morning ? "-12:00" : "+13:00";
     TestDatabase db(Sample::None);
     auto pool = open_pool(db.params());

@@ -7,13 +7,14 @@
 
 #include "common/detached.h"
 #include "pdf_tools.h"
+#include "scoped_env.h"
 #include "temp_dir.h"
 
 namespace kps::pdf {
 namespace {
 
+using kps::testing::WorkingDir;
 using kps::tests::TempDir;
-using kps::tests::WorkingDir;
 namespace fs = std::filesystem;
 
 SepPrintData record(std::string no_sep) {
@@ -34,12 +35,12 @@ struct Captured {
 
 template <typename F>
 Captured capture(F&& body) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     body();
     Captured c;
-    c.out = testing::internal::GetCapturedStdout();
-    c.err = testing::internal::GetCapturedStderr();
+    c.out = ::testing::internal::GetCapturedStdout();
+    c.err = ::testing::internal::GetCapturedStderr();
     return c;
 }
 

@@ -18,14 +18,4 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-WorkingDir::WorkingDir(const std::filesystem::path& path)
-    : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(path);
-}
-
-WorkingDir::~WorkingDir() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-}
-
 }  // namespace kps::tests

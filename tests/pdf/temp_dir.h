@@ -1,5 +1,4 @@
-// A fresh folder for one test, removed with everything in it afterwards, and a guard that
-// runs a block in another working folder.
+// A fresh folder for one test, removed with everything in it afterwards.
 #pragma once
 
 #include <filesystem>
@@ -16,17 +15,6 @@ class TempDir {
 
   private:
     std::filesystem::path path_;
-};
-
-class WorkingDir {
-  public:
-    explicit WorkingDir(const std::filesystem::path& path);
-    ~WorkingDir();
-    WorkingDir(const WorkingDir&) = delete;
-    WorkingDir& operator=(const WorkingDir&) = delete;
-
-  private:
-    std::filesystem::path previous_;
 };
 
 }  // namespace kps::tests

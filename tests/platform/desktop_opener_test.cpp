@@ -10,6 +10,8 @@
 #include <sstream>
 #include <thread>
 
+#include "scoped_env.h"
+
 namespace kps::platform {
 namespace {
 
@@ -36,7 +38,7 @@ class RecordingOpener : public ::testing::Test {
         std::ofstream(opener) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '"
                               << log_.string() << "'\n";
         fs::permissions(opener, fs::perms::owner_all);
-        setenv("PATH", (dir_.string() + ":" + getenv("PATH")).c_str(), 1);
+        env_.set("PATH", dir_.string() + ":" + getenv("PATH"));
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -51,6 +53,7 @@ class RecordingOpener : public ::testing::Test {
         return text.str();
     }
 
+    kps::testing::ScopedEnv env_;
     fs::path dir_;
     fs::path log_;
 };
@@ -64,10 +67,9 @@ TEST_F(RecordingOpener, AddressReachesTheOpenerAsOneArgumentWithoutAShell) {
 }
 
 TEST(DesktopOpenerMissing, MissingOpenerIsReportedWithTheSystemReason) {
-    const std::string saved = getenv("PATH");
-    setenv("PATH", "/nonexistent-kps", 1);
+    kps::testing::ScopedEnv env;
+    env.set("PATH", "/nonexistent-kps");
     auto opened = open_with_desktop("https://example.invalid/");
-    setenv("PATH", saved.c_str(), 1);
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.error(), "No such file or directory (os error 2)");
 }

@@ -64,9 +64,13 @@ class ShellWindow : public ::testing::Test {
              {"PATH", (root_ / "bin").string() + ":" + std::getenv("PATH")},
              {"NO_AT_BRIDGE", "1"}});
         EXPECT_TRUE(harness.started());
-        const auto report = harness.wait_for_line("[HARNESS] report ", 60s);
-        EXPECT_TRUE(report) << "the page never reported";
-        if (!report) return run;
+        const auto report = harness.wait_for_line("[HARNESS] report ", kps::tools::kReadyLimit);
+        if (!report) {
+            std::string printed;
+            for (const std::string& line : harness.lines()) printed += line + "\n";
+            ADD_FAILURE() << "the page never reported; the harness printed:\n" << printed;
+            return run;
+        }
         run.results = Json::parse(report->substr(std::string("[HARNESS] report ").size()));
         for (const std::string& line : harness.lines()) {
             if (line.starts_with("[HARNESS] ready ")) {

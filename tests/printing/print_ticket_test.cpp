@@ -8,6 +8,7 @@
 #include "common/detached.h"
 #include "printing/ticket_render.h"
 #include "run_process.h"
+#include "scoped_env.h"
 #include "test_printer.h"
 
 namespace kps::printing {
@@ -41,9 +42,12 @@ class PrintTicket : public ::testing::Test {
   protected:
     void SetUp() override {
         kps::testing::cups_server();
-        unsetenv("LPDEST");
-        unsetenv("PRINTER");
+        env_.unset("LPDEST");
+        env_.unset("PRINTER");
     }
+
+  private:
+    kps::testing::ScopedEnv env_;
 };
 
 TEST_F(PrintTicket, LogsHeaderAndPreviewThenSendsTheStream) {

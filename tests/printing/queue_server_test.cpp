@@ -7,6 +7,7 @@
 #include "common/detached.h"
 #include "printing/ticket_render.h"
 #include "queue_simulator.h"
+#include "scoped_env.h"
 #include "test_printer.h"
 
 namespace kps::printing {
@@ -216,7 +217,8 @@ TEST(TakeQueueNumber, ServerFieldsArePassedOnAndTheKioskClockStampsTheRest) {
 }
 
 TEST(TakeQueueNumber, NumberAloneIsPrintedAsAnAdmissionTicketWhenAutoPrintIsOn) {
-    unsetenv("LPDEST");
+    kps::testing::ScopedEnv env;
+    env.unset("LPDEST");
     kps::testing::TestPrinter printer("kps-admisi");
     QueueSimulator sim;
     sim.script_take({200, json_reply(R"("data":{"nomor_antrian":"A-012"})")});

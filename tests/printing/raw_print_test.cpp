@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "scoped_env.h"
 #include "test_printer.h"
 
 namespace kps::printing {
@@ -21,10 +22,13 @@ class RawPrint : public ::testing::Test {
   protected:
     void SetUp() override {
         kps::testing::cups_server();
-        unsetenv("LPDEST");
-        unsetenv("PRINTER");
+        env_.unset("LPDEST");
+        env_.unset("PRINTER");
     }
-    static void use_default(const std::string& name) { setenv("LPDEST", name.c_str(), 1); }
+    void use_default(const std::string& name) { env_.set("LPDEST", name); }
+    void use_no_default() { env_.unset("LPDEST"); }
+
+    kps::testing::ScopedEnv env_;
 
     const platform::Spooler& spooler = platform::system_spooler();
 };
@@ -93,7 +97,7 @@ TEST_F(RawPrint, FailureTextsWithoutAUsablePrinter) {
         if (c.default_printer) {
             use_default(*c.default_printer);
         } else {
-            unsetenv("LPDEST");
+            use_no_default();
         }
         CaptureStdout();
         auto sent = print_raw_to_printer(spooler, c.printer, "data");

@@ -14,6 +14,11 @@
 
 namespace kps::tools {
 
+// How long a test waits for a program to say it is ready (a line, a window, a painted page).
+// The wait ends as soon as the program is ready or has ended; this bound only gives up on a
+// program that hangs, and is long enough for a start on a small or heavily loaded machine.
+inline constexpr std::chrono::seconds kReadyLimit{180};
+
 class RunningProcess {
   public:
     // `env` entries are added to (or replace those of) the current environment.

@@ -10,7 +10,7 @@ namespace kps::tools {
 namespace {
 
 // Waits until the window manager manages new windows: a probe window gets its WM_STATE.
-bool window_manager_ready(const std::string& display_name) {
+bool window_manager_ready(const std::string& display_name, RunningProcess& window_manager) {
     Display* display = XOpenDisplay(display_name.c_str());
     if (display == nullptr) return false;
     const Window probe =
@@ -19,7 +19,9 @@ bool window_manager_ready(const std::string& display_name) {
     XSync(display, False);
     const Atom wm_state = XInternAtom(display, "WM_STATE", False);
     bool managed = false;
-    for (int i = 0; i < 500 && !managed; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + kReadyLimit;
+    while (!managed && std::chrono::steady_clock::now() < deadline &&
+           !window_manager.wait_exit(std::chrono::milliseconds(0))) {
         Atom type = None;
         int format = 0;
         unsigned long count = 0, after = 0;
@@ -48,19 +50,18 @@ std::unique_ptr<XSession> XSession::start(std::string& error) {
         auto& server = session->server_.emplace(
             std::vector<std::string>{"setpriv", "--pdeathsig", "KILL", "--", "Xvfb", "-displayfd",
                                      "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-        number =
-            server.started() ? server.wait_for_line("", std::chrono::seconds(10)) : std::nullopt;
+        number = server.started() ? server.wait_for_line("", kReadyLimit) : std::nullopt;
     }
     if (!number || number->empty()) {
         error = "Xvfb did not start (is the xvfb package installed?)";
         return nullptr;
     }
     session->display_ = ":" + *number;
-    setenv("DISPLAY", session->display_.c_str(), 1);
+    session->env_.set("DISPLAY", session->display_);
 
     auto& window_manager = session->window_manager_.emplace(std::vector<std::string>{
         "setpriv", "--pdeathsig", "KILL", "--", "openbox", "--sm-disable"});
-    if (!window_manager.started() || !window_manager_ready(session->display_)) {
+    if (!window_manager.started() || !window_manager_ready(session->display_, window_manager)) {
         error = "openbox did not take over display " + session->display_ +
                 " (is the openbox package installed?)";
         return nullptr;

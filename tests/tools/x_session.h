@@ -1,6 +1,7 @@
 // A private X display with a window manager, for tests of window management: Xvfb on a display
 // number the server picks itself (so test programs running at the same time never share one),
-// with openbox. DISPLAY is set for this process and every program it starts afterwards.
+// with openbox. DISPLAY is set for this process and every program it starts afterwards, and
+// put back when the session ends.
 #pragma once
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "running_process.h"
+#include "scoped_env.h"
 
 namespace kps::tools {
 
@@ -20,6 +22,7 @@ class XSession {
 
   private:
     XSession() = default;
+    kps::testing::ScopedEnv env_;
     std::optional<RunningProcess> server_;
     std::optional<RunningProcess> window_manager_;
     std::string display_;

@@ -8,6 +8,7 @@
 
 #include "common/json.h"
 #include "run_process.h"
+#include "scoped_env.h"
 #include "updater_fixture.h"
 
 namespace kps::config {
@@ -51,7 +52,7 @@ class DirectUpdate : public ::testing::Test {
         fs::create_directories(dir_ / "tmp");
         write_text(dir_ / "setup.exe", kInstaller);
         // Downloads made in this process land here too, apart from other tests' folders.
-        setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
+        env_.set("TMPDIR", dir_ / "tmp");
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -77,6 +78,7 @@ class DirectUpdate : public ::testing::Test {
 
     bool left_installer_files() const { return !fs::is_empty(dir_ / "tmp"); }
 
+    kps::testing::ScopedEnv env_;
     fs::path dir_;
 };
 

@@ -35,8 +35,10 @@ std::string find_node() {
     fail("node (Node.js) is not on PATH; install the nodejs package");
 }
 
-// Starts `argv` with its standard input and output on pipes; the child dies with us.
-pid_t spawn(const std::vector<std::string>& argv, int& in_fd, int& out_fd) {
+// Starts `argv` with its standard input and output on pipes, its standard error into
+// `err_path` when one is given; the child dies with us.
+pid_t spawn(const std::vector<std::string>& argv, int& in_fd, int& out_fd,
+            const std::string& err_path = "") {
     int to_child[2], from_child[2];
     if (pipe(to_child) != 0 || pipe(from_child) != 0) fail("cannot create pipes");
     std::vector<char*> args;
@@ -50,6 +52,10 @@ pid_t spawn(const std::vector<std::string>& argv, int& in_fd, int& out_fd) {
         if (getppid() != parent) _exit(1);
         dup2(to_child[0], STDIN_FILENO);
         dup2(from_child[1], STDOUT_FILENO);
+        if (!err_path.empty()) {
+            const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (err >= 0) dup2(err, STDERR_FILENO);
+        }
         close(to_child[0]);
         close(to_child[1]);
         close(from_child[0]);
@@ -64,14 +70,15 @@ pid_t spawn(const std::vector<std::string>& argv, int& in_fd, int& out_fd) {
     return pid;
 }
 
-// Reads until end of stream or, when `line_only`, the first line; waits at most 10 s for
-// each piece.
+// Reads until end of stream or, when `line_only`, the end of the first line: the program
+// decides when that is, however slowly a loaded machine runs it. Only a program that hangs
+// without a word is given up on, after two minutes.
 std::string read_from(int fd, bool line_only) {
     std::string text;
     char buffer[65536];
     for (;;) {
         pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 10000) <= 0) break;
+        if (poll(&p, 1, 120000) <= 0) break;
         const ssize_t n = read(fd, buffer, line_only ? 1 : sizeof buffer);
         if (n <= 0) break;
         if (line_only && buffer[0] == '\n') break;
@@ -96,12 +103,16 @@ InsurerSim::InsurerSim(const Json& fixtures) {
     int in_fd = -1, out_fd = -1;
     pid_ = spawn({find_node(), std::string(KPS_INSURER_SIM_DIR) + "/server.js", "--fixtures",
                   dir_ + "/fixtures.json", "--journal", dir_ + "/journal.jsonl"},
-                 in_fd, out_fd);
+                 in_fd, out_fd, dir_ + "/stderr.log");
     close(in_fd);
     const std::string line = read_from(out_fd, true);
     close(out_fd);
     if (!line.starts_with("listening ")) {
-        fail("did not start (is `npm ci` done in tests/sim?), said: " + line);
+        std::ifstream err_in(dir_ + "/stderr.log");
+        std::ostringstream err;
+        err << err_in.rdbuf();
+        fail("did not start (is `npm ci` done in tests/sim?), said: \"" + line +
+             "\", on standard error: \"" + err.str() + "\"");
     }
     port_ = std::atoi(line.c_str() + 10);
 }
