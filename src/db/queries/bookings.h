@@ -83,6 +83,9 @@ std::expected<void, std::string> mark_booking_terdaftar(Session& session,
 // returns the number of rows changed, or the client's text.
 std::expected<std::uint64_t, std::string> mark_mobilejkn_checkin(const DbPool& pool,
                                                                  std::string_view no_rawat);
+// The same on the caller's session, to share its transaction.
+std::expected<std::uint64_t, DbError> mark_mobilejkn_checkin(Session& session,
+                                                             std::string_view no_rawat);
 
 // Today's self-pay bookings still waiting for check-in ("Belum") whose record number or
 // booking number is `key` (bound unchanged), with their patient, doctor, clinic and payer
