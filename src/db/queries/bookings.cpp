@@ -390,14 +390,6 @@ constexpr std::string_view kMarkCheckin =
     "UPDATE referensi_mobilejkn_bpjs SET validasi = NOW(), status = 'Checkin', statuskirim = "
     "'Sudah' WHERE no_rawat = ?";
 
-std::expected<std::uint64_t, std::string> mark_mobilejkn_checkin(const DbPool& pool,
-                                                                 std::string_view no_rawat) {
-    const Param params[] = {no_rawat};
-    auto result = pool->execute(kMarkCheckin, params);
-    if (!result) return std::unexpected(result.error());
-    return result->affected_rows;
-}
-
 std::expected<std::uint64_t, DbError> mark_mobilejkn_checkin(Session& session,
                                                              std::string_view no_rawat) {
     const Param params[] = {no_rawat};
