@@ -12,6 +12,7 @@
 #include "bpjs/text_encoding.h"
 #include "common/http_client.h"
 #include "common/log.h"
+#include "common/text_excerpt.h"
 #include "config/text_util.h"
 
 namespace kps::bpjs {
@@ -75,10 +76,24 @@ std::string body_text(const common::HttpResponse& response) {
     return utf8_lossy(response.body);
 }
 
-BpjsResult send(const BpjsClient& client, const Request& request) {
+// How much of a body a log line and an error text quote.
+constexpr std::size_t kLoggedBody = 2000;
+constexpr std::size_t kQuotedBody = 200;
+
+// Whether a JSON reply has the shape of the insurer's answer at all.
+bool is_envelope(const Json& reply) {
+    if (!reply.is_object()) return false;
+    for (const char* key : {"metaData", "metadata"}) {
+        const auto meta = reply.find(key);
+        if (meta != reply.end() && meta->is_object()) return true;
+    }
+    return reply.contains("response") || reply.contains("kode");
+}
+
+std::expected<Json, InsertSepFailure> send(const BpjsClient& client, const Request& request) {
     const std::string timestamp = bpjs_timestamp();
     auto headers = build_bpjs_headers(client, timestamp);
-    if (!headers) return std::unexpected(headers.error());
+    if (!headers) return std::unexpected(InsertSepFailure{headers.error()});
     set_content_type(*headers, request.content_type);
 
     common::HttpRequest http;
@@ -93,19 +108,46 @@ BpjsResult send(const BpjsClient& client, const Request& request) {
     }
 
     auto response = common::http_send(http);
-    if (!response) return std::unexpected(response.error().text);
+    if (!response) {
+        const common::HttpError& e = response.error();
+        if (e.timed_out && e.request_sent) {
+            return std::unexpected(InsertSepFailure{
+                fmt::format(
+                    "time-out: tidak ada balasan BPJS dalam {} detik ({})",
+                    std::chrono::duration_cast<std::chrono::seconds>(client.total_timeout).count(),
+                    e.text),
+                true});
+        }
+        return std::unexpected(InsertSepFailure{e.text, e.request_sent});
+    }
     const std::string status = status_text(response->status);
     const std::string text = body_text(*response);
     common::log_out("{}{} status: {}, body: {}", request.label, request.reply_label_suffix, status,
-                    text);
+                    common::text_excerpt(text, kLoggedBody));
 
     auto reply = parse_sorted_json(text);
-    if (!reply) return std::unexpected(fmt::format("BPJS HTTP {}: {}", status, text));
-    return parse_bpjs_response(client, std::move(*reply), timestamp);
+    auto unreadable = [&] {
+        return InsertSepFailure{
+            fmt::format("BPJS HTTP {}: {}", status, common::text_excerpt(text, kQuotedBody)), true};
+    };
+    if (!reply) return std::unexpected(unreadable());
+    // A refusal that is not the insurer's envelope, or that came with a server error, is no
+    // answer to what the request did.
+    const bool envelope = is_envelope(*reply);
+    auto judged = parse_bpjs_response(client, std::move(*reply), timestamp);
+    if (!judged && !envelope) return std::unexpected(unreadable());
+    if (!judged) return std::unexpected(InsertSepFailure{judged.error(), response->status >= 500});
+    return std::move(*judged);
+}
+
+BpjsResult send_text(const BpjsClient& client, const Request& request) {
+    auto reply = send(client, request);
+    if (!reply) return std::unexpected(std::move(reply.error().text));
+    return std::move(*reply);
 }
 
 BpjsResult get(const BpjsClient& client, std::string url, std::string label) {
-    return send(client, Request{"GET", std::move(url), kJson, std::nullopt, std::move(label)});
+    return send_text(client, Request{"GET", std::move(url), kJson, std::nullopt, std::move(label)});
 }
 
 }  // namespace
@@ -181,7 +223,7 @@ BpjsResult get_rencana_kontrol(const BpjsClient& client, std::string_view no_sur
                fmt::format("[BPJS-HTTP] GET Detail Surat Kontrol ({})", no_surat));
 }
 
-BpjsResult insert_sep(const BpjsClient& client, const Json& payload) {
+std::expected<Json, InsertSepFailure> insert_sep(const BpjsClient& client, const Json& payload) {
     Json body = payload;
     if (payload.is_object() && payload.contains("request"))
         body = Json{{"request", payload.at("request")}};
@@ -191,15 +233,15 @@ BpjsResult insert_sep(const BpjsClient& client, const Json& payload) {
 }
 
 BpjsResult add_antrean(const BpjsClient& client, const Json& payload) {
-    return send(client, Request{"POST", fmt::format("{}/antrean/add", client.base_url_antrean),
-                                kJson, payload, "[BPJS-HTTP] POST Add Antrean", " Response"});
+    return send_text(client, Request{"POST", fmt::format("{}/antrean/add", client.base_url_antrean),
+                                     kJson, payload, "[BPJS-HTTP] POST Add Antrean", " Response"});
 }
 
 BpjsResult pengajuan_fingerprint(const BpjsClient& client, std::string_view card_number,
                                  std::string_view service_date, std::string_view no_rm,
                                  std::string_view remark) {
-    return send(client,
-                Request{"POST", fmt::format("{}/Sep/pengajuanSEP", client.base_url_vclaim), kForm,
+    return send_text(
+        client, Request{"POST", fmt::format("{}/Sep/pengajuanSEP", client.base_url_vclaim), kForm,
                         fingerprint_submission(card_number, service_date, no_rm, remark,
                                                kPengajuanDefaultRemark),
                         "[BPJS-HTTP] POST Pengajuan Fingerprint", " response"});
@@ -208,8 +250,8 @@ BpjsResult pengajuan_fingerprint(const BpjsClient& client, std::string_view card
 BpjsResult approval_fingerprint(const BpjsClient& client, std::string_view card_number,
                                 std::string_view service_date, std::string_view no_rm,
                                 std::string_view remark) {
-    return send(client,
-                Request{"POST", fmt::format("{}/Sep/aprovalSEP", client.base_url_vclaim), kForm,
+    return send_text(
+        client, Request{"POST", fmt::format("{}/Sep/aprovalSEP", client.base_url_vclaim), kForm,
                         fingerprint_submission(card_number, service_date, no_rm, remark,
                                                kApprovalDefaultRemark),
                         "[BPJS-HTTP] POST Approval Fingerprint", " response"});

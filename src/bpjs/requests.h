@@ -1,7 +1,8 @@
 // The requests the kiosk sends to the insurer's VClaim and Antrean services. Each one is
 // signed, sent, logged and judged by parse_bpjs_response; the result is the judged reply or
 // an error text (a header fault, the HTTP client's failure text, "BPJS HTTP {status}: {body}"
-// for a body that is not JSON, or the insurer's "{code}: {message}").
+// for a body that is not JSON, or the insurer's "{code}: {message}"). A body quoted in a text
+// or a log line is cut to a readable length and carries no control characters.
 #pragma once
 
 #include <expected>
@@ -30,8 +31,17 @@ BpjsResult get_rujukan_fkrtl(const BpjsClient& client, std::string_view identifi
 BpjsResult get_fingerprint_status(const BpjsClient& client, std::string_view card_number,
                                   std::string_view date);
 BpjsResult get_rencana_kontrol(const BpjsClient& client, std::string_view no_surat);
+// Why an SEP insert failed.
+struct InsertSepFailure {
+    std::string text;
+    // The request went out and no reply could be read as the insurer's answer (a time-out
+    // after sending, a connection closed or reset, HTTP 5xx, a body cut short or not the
+    // insurer's envelope): the SEP may have been issued.
+    bool outcome_unknown = false;
+};
+
 // Sends only the payload's "request" member when it has one, else the payload.
-BpjsResult insert_sep(const BpjsClient& client, const Json& payload);
+std::expected<Json, InsertSepFailure> insert_sep(const BpjsClient& client, const Json& payload);
 BpjsResult add_antrean(const BpjsClient& client, const Json& payload);
 BpjsResult pengajuan_fingerprint(const BpjsClient& client, std::string_view card_number,
                                  std::string_view service_date, std::string_view no_rm,

@@ -9,6 +9,8 @@
 #include "checkin/checkin_output.h"
 #include "checkin/phone_number.h"
 #include "checkin/referral_resolution.h"
+#include "checkin/sep_issue.h"
+#include "checkin/sep_journal.h"
 #include "checkin/visit_rules.h"
 #include "common/json_path.h"
 #include "common/local_clock.h"
@@ -224,12 +226,17 @@ std::expected<CheckinContext, std::string> build_checkin_context(const db::DbPoo
         if (auto value = row.optional_text("nama_instansi")) c.nama_instansi = *value;
     }
 
-    // 9. A visit gets one SEP.
+    // 9. A visit gets one SEP, also one that waits in the journal for its record.
+    const std::vector<Json> journal = read_sep_journal();
+    std::optional<std::string> known_sep = journal_sep_of_visit(journal, c.no_rawat);
     if (const auto existing = db::find_sep_of_visit(pool, c.no_rawat);
         existing && *existing && !common::trim_unicode(**existing).empty()) {
+        known_sep = **existing;
+    }
+    if (known_sep) {
         return refuse(
             fmt::format("SEP ({}) untuk kunjungan No. Rawat {} sudah pernah diterbitkan di sistem.",
-                        **existing, c.no_rawat));
+                        *known_sep, c.no_rawat));
     }
 
     // 10. The Mobile JKN booking.
@@ -262,9 +269,19 @@ std::expected<CheckinContext, std::string> build_checkin_context(const db::DbPoo
                        : !c.no_surat.empty()           ? c.no_surat
                                                        : c.no_rujukan;
 
-    // 15-16. The visit type, and the referral behind a visit that names none.
+    // An earlier insert of this card today whose outcome is unknown may have issued the SEP.
+    if (auto unknown = refuse_after_unknown_outcome(journal, {c.no_kartu, c.tanggal_periksa});
+        !unknown) {
+        return std::unexpected(unknown.error());
+    }
+
+    // 15-16. The visit type, and the referral behind a visit that names none; a visit without
+    // its registration row is refused before the insurer is asked.
     c.jeniskunjungan = visit_type(booking.jeniskunjungan, c.no_surat, c.kode_ppk);
-    if (c.nomorreferensi.empty()) resolve_referral(pool, client, c);
+    if (c.nomorreferensi.empty()) {
+        if (!c.has_reg_periksa) return refuse(missing_registration_text(c.no_rawat));
+        resolve_referral(pool, client, c);
+    }
 
     // 17-18.
     c.kodedokter = parse_decimal_i64(c.kd_dokter_bpjs).value_or(0);
@@ -277,6 +294,14 @@ std::expected<CheckinContext, std::string> build_checkin_context(const db::DbPoo
     c.nohp_fallback = choose_phone_number(hospital_candidate, "", config::fallback_phone_number());
     c.nohp = choose_phone_number(booking.nohp, c.pasien.no_tlp, c.nohp_fallback);
     return c;
+}
+
+std::string missing_registration_text(std::string_view no_rawat) {
+    return fmt::format(
+        "Data pendaftaran (reg_periksa) untuk No. Rawat {} tidak ditemukan di SIMRS, sehingga SEP "
+        "tidak dapat disimpan. Silakan menuju ke Loket Admisi / Pendaftaran untuk verifikasi "
+        "berkas.",
+        no_rawat);
 }
 
 }  // namespace kps::checkin

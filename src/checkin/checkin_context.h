@@ -58,12 +58,18 @@ struct CheckinContext {
 
 // Step 1 of the Mobile JKN check-in. Refuses (with the text the page shows) a payload without
 // a visit number, a patient missing from the hospital database, a visit registered for
-// another patient, a cancelled registration and a visit that already has an SEP; every other
+// another patient, a cancelled registration, a visit that already has an SEP (recorded or in
+// the SEP journal), a card whose SEP insert of today has an unknown outcome, and a visit
+// without its registration row before the insurer is asked for its referral; every other
 // missing piece takes a default so the check-in can go on. Reads `hospital.phone` of `config`.
 std::expected<CheckinContext, std::string> build_checkin_context(const db::DbPool& pool,
                                                                  const config::AppConfig& config,
                                                                  const bpjs::BpjsClient& client,
                                                                  const common::Json& payload);
+
+// The refusal of a visit without its registration row: an SEP for it could never be stored
+// (bridging_sep refers to reg_periksa).
+std::string missing_registration_text(std::string_view no_rawat);
 
 // Whether the visit counts as an emergency for the same-day SEP limit: the insurer's clinic
 // name contains "darurat", or its code or the hospital's code contains "igd" (any case).

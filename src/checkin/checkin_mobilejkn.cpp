@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
+
 #include "checkin/antrean_sync.h"
 #include "checkin/checkin_context.h"
 #include "checkin/checkin_lock.h"
@@ -10,8 +12,12 @@
 #include "checkin/same_day_limit.h"
 #include "checkin/sep_issue.h"
 #include "checkin/sep_issue_locks.h"
+#include "checkin/sep_journal.h"
+#include "checkin/sep_journal_replay.h"
 #include "checkin/sep_request.h"
+#include "checkin/unrecorded_sep.h"
 #include "common/json_path.h"
+#include "common/local_clock.h"
 #include "common/log.h"
 #include "common/unicode_trim.h"
 #include "config/app_config.h"
@@ -24,9 +30,6 @@ namespace {
 using common::Json;
 using common::log_err;
 using common::log_out;
-
-constexpr std::string_view kToAdmission =
-    "Silakan menuju ke Loket Admisi / Pendaftaran untuk verifikasi berkas.";
 
 // "/no_rawat", or "/noRawat" only when "/no_rawat" is absent; a value that is not a text
 // counts as empty and the other key is not tried.
@@ -98,39 +101,44 @@ db::BridgingSepInsert sep_record(const std::string& no_sep, const CheckinContext
     };
 }
 
-// Step 14: the SEP record and the booking status. Failures after the SEP was issued do not
-// fail the check-in: they are written as FORENSIK AUDIT lines that carry the SEP number.
-void record_sep(const db::DbPool& pool, const std::string& no_sep, const CheckinContext& c,
-                const SepBuildResult& sep) {
+// Step 14 on the locked session: the SEP record and the booking status, in one transaction.
+// A record the database does not take goes to the SEP journal whole, to be written later: the
+// SEP exists at the insurer and is the patient's.
+void record_sep(db::Session& session, FittedSep& fitted, const std::string& no_sep,
+                const CheckinContext& c) {
     log_out("[VESTRA-BACKEND] [STEP 4] Simpan bridging_sep & update referensi_mobilejkn_bpjs...");
-    const std::string peserta = sep.jenis_peserta.empty() ? c.pasien.png_jawab : sep.jenis_peserta;
-    const std::string asal = sep.asal_rujukan == "2" ? "2. Faskes 2(RS)" : "1. Faskes 1";
-    auto stored = db::insert_bridging_sep(pool, sep_record(no_sep, c, sep, peserta, asal));
-    if (stored) {
+    db::set_sep_value(fitted.row, *fitted.columns, "no_sep", no_sep);
+    auto write = [&]() -> std::expected<void, std::string> {
+        auto tx = db::Transaction::begin(session);
+        if (!tx) return std::unexpected(tx.error().message);
+        auto stored = db::write_bridging_sep(session, fitted.row);
+        if (!stored) {
+            log_err("[VESTRA-BACKEND] [STEP 4] ❌ FORENSIK AUDIT: Gagal insert ke bridging_sep: {}",
+                    stored.error().message);
+            return std::unexpected(stored.error().message);
+        }
         log_out("[VESTRA-BACKEND] [STEP 4] ✅ Berhasil menyimpan bridging_sep untuk No. Rawat: {}",
                 c.no_rawat);
-    } else {
-        log_err(
-            "[VESTRA-BACKEND] [STEP 4] ❌ FORENSIK AUDIT: Gagal insert ke bridging_sep: {} (SEP {} "
-            "No. Rawat {})",
-            stored.error(), no_sep, c.no_rawat);
-    }
-}
-
-void mark_booking(const db::DbPool& pool, const std::string& no_sep, const CheckinContext& c) {
-    if (!c.is_mjkn) return;
-    auto changed = db::mark_mobilejkn_checkin(pool, c.no_rawat);
-    if (changed) {
-        log_out(
-            "[VESTRA-BACKEND] [STEP 4] ✅ Berhasil update status referensi_mobilejkn_bpjs -> "
-            "'Checkin' (baris terdampak: {})",
-            *changed);
-    } else {
-        log_err(
-            "[VESTRA-BACKEND] [STEP 4] ❌ FORENSIK AUDIT: Gagal update status "
-            "referensi_mobilejkn_bpjs: {} (SEP {} No. Rawat {})",
-            changed.error(), no_sep, c.no_rawat);
-    }
+        if (c.is_mjkn) {
+            auto changed = db::mark_mobilejkn_checkin(session, c.no_rawat);
+            if (!changed) {
+                log_err(
+                    "[VESTRA-BACKEND] [STEP 4] ❌ FORENSIK AUDIT: Gagal update status "
+                    "referensi_mobilejkn_bpjs: {}",
+                    changed.error().message);
+                return std::unexpected(changed.error().message);
+            }
+            log_out(
+                "[VESTRA-BACKEND] [STEP 4] ✅ Berhasil update status referensi_mobilejkn_bpjs -> "
+                "'Checkin' (baris terdampak: {})",
+                *changed);
+        }
+        auto committed = tx->commit();
+        if (!committed) return std::unexpected(committed.error().message);
+        return {};
+    };
+    if (write()) return;
+    journal_unrecorded_sep(mobilejkn_sep_entry(fitted.row, c.is_mjkn), "[STEP 4]");
 }
 
 std::string jenis_kunjungan(const SepBuildResult& sep) {
@@ -179,31 +187,54 @@ printing::TicketPrintData ticket(const std::string& no_sep, const CheckinContext
     return record;
 }
 
-// Under the locks of the visit and the card: the checks that another kiosk's SEP could have
-// made stale since the context was built, the SEP request, the insert and its record.
+// Steps 10 to 14. The same-day limit is looked at early, the request and the record are
+// prepared, and then under the locks of the visit and the card, on their session alone, the
+// checks that another check-in could have made stale are made again, the SEP is asked for and
+// recorded.
 std::expected<std::pair<std::string, SepBuildResult>, std::string> issue_and_record(
     const db::DbPool& pool, const bpjs::BpjsClient& client, const config::AppConfig& config,
     const CheckinContext& context, const Json& payload) {
+    const bool emergency = is_emergency_visit(context);
+    const SepSubject subject{context.no_kartu, context.tanggal_periksa};
+    // 10
+    auto limit =
+        check_same_day_sep_limit(pool, context.no_kartu, context.tanggal_periksa, emergency,
+                                 journal_sep_count(read_sep_journal(), context.no_kartu,
+                                                   context.tanggal_periksa, emergency));
+    if (!limit) return std::unexpected(limit.error());
+    // 11
+    auto sep = build_sep_request(pool, client, context, payload);
+    if (!sep) return std::unexpected(sep.error());
+    const std::string peserta =
+        sep->jenis_peserta.empty() ? context.pasien.png_jawab : sep->jenis_peserta;
+    const std::string asal = sep->asal_rujukan == "2" ? "2. Faskes 2(RS)" : "1. Faskes 1";
+    auto fitted = fit_sep_record(pool, sep_record("", context, *sep, peserta, asal));
+    if (!fitted) return std::unexpected(fitted.error());
+
     auto locks =
         acquire_sep_issue_locks(pool,
                                 {visit_lock_name(config.database.database, context.no_rawat),
                                  card_lock_name(config.database.database, context.no_kartu)},
                                 context.no_rawat);
     if (!locks) return std::unexpected(locks.error());
-    auto existing = db::find_sep_of_visit(pool, context.no_rawat);
-    if (!existing) return refuse(existing.error());
-    if (*existing) {
+    db::Session& session = locks->session();
+    const std::vector<Json> journal = read_sep_journal();
+    if (auto unknown = refuse_after_unknown_outcome(journal, subject); !unknown) {
+        return std::unexpected(unknown.error());
+    }
+    auto existing = db::find_sep_of_visit(session, context.no_rawat);
+    if (!existing) return refuse(existing.error().message);
+    std::optional<std::string> known = journal_sep_of_visit(journal, context.no_rawat);
+    if (*existing && !common::trim_unicode(**existing).empty()) known = **existing;
+    if (known) {
         return refuse(
             fmt::format("SEP ({}) untuk kunjungan No. Rawat {} sudah pernah diterbitkan di sistem.",
-                        **existing, context.no_rawat));
+                        *known, context.no_rawat));
     }
-    // 10
-    auto limit = check_same_day_sep_limit(pool, context.no_kartu, context.tanggal_periksa,
-                                          is_emergency_visit(context));
+    limit = check_same_day_sep_limit(
+        session, context.no_kartu, context.tanggal_periksa, emergency,
+        journal_sep_count(journal, context.no_kartu, context.tanggal_periksa, emergency));
     if (!limit) return std::unexpected(limit.error());
-    // 11
-    auto sep = build_sep_request(pool, client, context, payload);
-    if (!sep) return std::unexpected(sep.error());
     // 12
     log_out(
         "[VESTRA-BACKEND] [STEP 3] Mengirim request insert SEP ke BPJS VClaim 2.0 (Diagnosa: {}, "
@@ -218,10 +249,11 @@ std::expected<std::pair<std::string, SepBuildResult>, std::string> issue_and_rec
          .bridging_format = "Gagal Bridging BPJS VClaim: {}.\n\nSilakan menuju ke Loket Admisi / "
                             "Pendaftaran untuk verifikasi berkas.",
          .no_credentials = "Kredensial BPJS (ConsID / SecretKey) belum diisi pada konfigurasi "
-                           "(config.enc). Silakan isi di menu Admin Settings."});
+                           "(config.enc). Silakan isi di menu Admin Settings."},
+        subject);
     if (!no_sep) return std::unexpected(no_sep.error());
-    // 14, the SEP record while the locks still hold
-    record_sep(pool, *no_sep, context, *sep);
+    // 14, while the locks still hold
+    record_sep(session, *fitted, *no_sep, context);
     return std::pair{std::move(*no_sep), std::move(*sep)};
 }
 
@@ -244,17 +276,13 @@ std::expected<printing::TicketPrintData, std::string> run_checkin_mobilejkn(cons
     if (!pool) return refuse(fmt::format("Koneksi database SIMRS gagal: {}", pool.error()));
     // 5
     const bpjs::BpjsClient client = bpjs::make_bpjs_client(config.bpjs);
+    // SEPs of earlier check-ins that still wait for their record go in first.
+    replay_sep_journal(*pool, config.database.database,
+                       common::local_text(std::chrono::system_clock::now(), "%Y-%m-%d"));
     // 6
     auto context = build_checkin_context(*pool, config, client, payload);
     if (!context) return std::unexpected(context.error());
-    // An SEP for a visit without its registration row could never be recorded
-    // (bridging_sep refers to reg_periksa): refuse before anything is sent to the insurer.
-    if (!context->has_reg_periksa) {
-        return refuse(fmt::format(
-            "Data pendaftaran (reg_periksa) untuk No. Rawat {} tidak ditemukan di SIMRS, sehingga "
-            "SEP tidak dapat disimpan. {}",
-            context->no_rawat, kToAdmission));
-    }
+    if (!context->has_reg_periksa) return refuse(missing_registration_text(context->no_rawat));
     // 7
     auto queued = sync_antrean_mobilejkn(*pool, client, *context);
     if (!queued) return std::unexpected(queued.error());
@@ -265,7 +293,6 @@ std::expected<printing::TicketPrintData, std::string> run_checkin_mobilejkn(cons
     auto issued = issue_and_record(*pool, client, config, *context, payload);
     if (!issued) return std::unexpected(issued.error());
     const auto& [no_sep, sep] = *issued;
-    mark_booking(*pool, no_sep, *context);
     // 15, 16
     log_out("[VESTRA-BACKEND] [STEP 5] Mencetak tiket & generate PDF SEP...");
     const std::string dokter = context->nm_dokter_bpjs.empty()

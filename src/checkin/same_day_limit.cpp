@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <functional>
+#include <span>
+
 #include "common/log.h"
 
 namespace kps::checkin {
@@ -18,23 +21,20 @@ constexpr std::string_view kCountOutpatient =
     "tglsep LIKE ? AND nmpolitujuan NOT LIKE '%darurat%' AND "
     "NOT (IFNULL(kdpolitujuan, '') LIKE '%igd%')";
 
-std::int64_t count_seps(const db::DbPool& pool, std::string_view no_kartu, std::string_view tanggal,
-                        bool is_emergency) {
+std::expected<std::int64_t, db::DbError> count_seps(
+    const std::function<std::expected<db::ResultSet, db::DbError>(std::string_view,
+                                                                  std::span<const db::Param>)>& run,
+    std::string_view no_kartu, std::string_view tanggal, bool is_emergency) {
     const std::string pattern = fmt::format("%{}%", tanggal);
     const db::Param params[] = {no_kartu, std::string_view(pattern)};
-    auto result = pool->execute(is_emergency ? kCountEmergency : kCountOutpatient, params);
-    if (!result || result->rows.empty() || result->rows[0].empty()) return 0;
+    auto result = run(is_emergency ? kCountEmergency : kCountOutpatient, params);
+    if (!result) return std::unexpected(result.error());
+    if (result->rows.empty() || result->rows[0].empty()) return 0;
     const db::Cell& cell = result->rows[0][0];
     return cell.kind == db::Cell::Kind::Signed ? cell.signed_value : 0;
 }
 
-}  // namespace
-
-std::expected<void, std::string> check_same_day_sep_limit(const db::DbPool& pool,
-                                                          std::string_view no_kartu,
-                                                          std::string_view tanggal,
-                                                          bool is_emergency) {
-    const std::int64_t count = count_seps(pool, no_kartu, tanggal, is_emergency);
+std::expected<void, std::string> decide(std::int64_t count, bool is_emergency) {
     std::string refusal;
     if (is_emergency && count >= 3) {
         refusal =
@@ -49,6 +49,38 @@ std::expected<void, std::string> check_same_day_sep_limit(const db::DbPool& pool
     }
     common::log_err("[VESTRA-BACKEND] ❌ {}", refusal);
     return std::unexpected(std::move(refusal));
+}
+
+}  // namespace
+
+std::expected<void, std::string> check_same_day_sep_limit(const db::DbPool& pool,
+                                                          std::string_view no_kartu,
+                                                          std::string_view tanggal,
+                                                          bool is_emergency,
+                                                          std::int64_t unrecorded) {
+    auto counted =
+        count_seps([&](std::string_view sql,
+                       std::span<const db::Param> params) { return pool->run(sql, params); },
+                   no_kartu, tanggal, is_emergency);
+    return decide(counted.value_or(0) + unrecorded, is_emergency);
+}
+
+std::expected<void, std::string> check_same_day_sep_limit(db::Session& session,
+                                                          std::string_view no_kartu,
+                                                          std::string_view tanggal,
+                                                          bool is_emergency,
+                                                          std::int64_t unrecorded) {
+    auto counted =
+        count_seps([&](std::string_view sql,
+                       std::span<const db::Param> params) { return session.run(sql, params); },
+                   no_kartu, tanggal, is_emergency);
+    if (!counted) {
+        std::string text = fmt::format("Gagal menghitung SEP hari ini di database SIMRS: {}",
+                                       counted.error().message);
+        common::log_err("[VESTRA-BACKEND] ❌ {}", text);
+        return std::unexpected(std::move(text));
+    }
+    return decide(*counted + unrecorded, is_emergency);
 }
 
 }  // namespace kps::checkin

@@ -13,6 +13,9 @@
 #include "checkin/same_day_limit.h"
 #include "checkin/sep_issue.h"
 #include "checkin/sep_issue_locks.h"
+#include "checkin/sep_journal.h"
+#include "checkin/sep_journal_replay.h"
+#include "checkin/unrecorded_sep.h"
 #include "checkin/visit_registration.h"
 #include "common/json_path.h"
 #include "common/local_clock.h"
@@ -113,34 +116,12 @@ db::RegPeriksaInsert visit_row(const Onsite& o) {
     };
 }
 
-// Step 22, after the SEP: the visit numbered and written under the day's lock. A failure
-// leaves an SEP at the insurer without a visit, so its number travels in the reply and in a
-// FORENSIK AUDIT line.
-std::expected<db::RegPeriksaInsert, std::string> register_visit(const db::DbPool& pool,
-                                                                std::string_view database,
-                                                                const Onsite& o,
-                                                                const std::string& no_sep) {
-    auto visit =
-        register_numbered_visit(pool, database, visit_row(o), [](const db::RegPeriksaInsert& v) {
-            log_out("[VESTRA-BACKEND] [STEP 1] Generate No. Rawat Baru (Onsite): {}, No. Reg: {}",
-                    v.no_rawat, v.no_reg);
-        });
-    if (visit) return visit;
-    log_err(
-        "[VESTRA-BACKEND] [ONSITE] ❌ FORENSIK AUDIT: SEP {} sudah terbit di BPJS tetapi kunjungan "
-        "No. RM {} gagal disimpan: {}",
-        no_sep, o.rm, visit.error());
-    return refuse(fmt::format(
-        "Gagal menyimpan ke tabel reg_periksa: {}\n\nSEP {} sudah terbit di BPJS. Silakan menuju "
-        "ke Loket Admisi / Pendaftaran dengan nomor SEP ini.",
-        visit.error(), no_sep));
-}
-
-// Step 23.
-void record_sep(const db::DbPool& pool, const config::AppConfig& config, const Json& payload,
-                const Onsite& o, const db::RegPeriksaInsert& visit, const std::string& no_sep,
-                const std::string& kelas) {
-    const std::string kode_ppk = hospital_provider_code(pool);
+// The SEP record of step 23, fitted before anything is asked of the insurer; the visit
+// number, the SEP number and the class are set once they are known.
+std::expected<FittedSep, std::string> prepared_record(const db::DbPool& pool,
+                                                      const config::AppConfig& config,
+                                                      const Json& payload, const Onsite& o,
+                                                      const std::string& kode_ppk) {
     const std::string ppk_rujukan = text_or_empty(payload, "/request/t_sep/rujukan/ppkRujukan");
     std::string nm_ppk_rujukan = "PPK Faskes";
     if (auto name = common::text_at_path(payload, "/request/t_sep/rujukan/nmPpkRujukan")) {
@@ -158,48 +139,79 @@ void record_sep(const db::DbPool& pool, const config::AppConfig& config, const J
     const std::string dpjp =
         common::text_at_path(payload, "/request/t_sep/skdp/kodeDPJP").value_or(o.kd_dokter);
     const std::string no_surat = text_or_empty(payload, "/request/t_sep/skdp/noSurat");
-    const db::BridgingSepInsert record{
-        .no_sep = no_sep,
-        .no_rawat = visit.no_rawat,
-        .tglsep = o.today,
-        .tglrujukan = tgl_rujukan,
-        .no_rujukan = no_rujukan,
-        .kdppkrujukan = ppk_rujukan,
-        .nmppkrujukan = nm_ppk_rujukan,
-        .kdppkpelayanan = kode_ppk,
-        .nmppkpelayanan = config.hospital.name,
-        .jnspelayanan = "2",
-        .catatan = catatan,
-        .diagawal = diag,
-        .nmdiagnosaawal = diag,
-        .kdpolitujuan = tujuan,
-        .nmpolitujuan = o.kd_poli,
-        .klsrawat = kelas,
-        .nomr = o.pasien.no_rkm_medis,
-        .nama_pasien = o.pasien.nm_pasien,
-        .tanggal_lahir = o.pasien.tgl_lahir,
-        .peserta = o.pasien.png_jawab,
-        .jkel = o.pasien.jk,
-        .no_kartu = o.no_kartu,
-        .notelep = o.pasien.no_tlp,
-        .asal_rujukan = "1. Faskes 1",
-        .noskdp = no_surat,
-        .kddpjp = dpjp,
-        .nmdpdjp = o.kd_dokter,
-        .tujuankunjungan = "0",
-        .asesmenpelayanan = "",
-        .kddpjplayanan = dpjp,
-        .nmdpjplayanan = o.kd_dokter,
-    };
-    auto stored = db::insert_bridging_sep(pool, record);
-    if (stored) {
-        log_out("[VESTRA-BACKEND] [ONSITE] ✅ Berhasil menyimpan bridging_sep: {}", no_sep);
-    } else {
-        log_err(
-            "[VESTRA-BACKEND] [ONSITE] ❌ FORENSIK AUDIT: Gagal simpan bridging_sep: {} (SEP {} "
-            "No. Rawat {})",
-            stored.error(), no_sep, visit.no_rawat);
-    }
+    return fit_sep_record(pool, db::BridgingSepInsert{
+                                    .no_sep = "",
+                                    .no_rawat = "",
+                                    .tglsep = o.today,
+                                    .tglrujukan = tgl_rujukan,
+                                    .no_rujukan = no_rujukan,
+                                    .kdppkrujukan = ppk_rujukan,
+                                    .nmppkrujukan = nm_ppk_rujukan,
+                                    .kdppkpelayanan = kode_ppk,
+                                    .nmppkpelayanan = config.hospital.name,
+                                    .jnspelayanan = "2",
+                                    .catatan = catatan,
+                                    .diagawal = diag,
+                                    .nmdiagnosaawal = diag,
+                                    .kdpolitujuan = tujuan,
+                                    .nmpolitujuan = o.kd_poli,
+                                    .klsrawat = "",
+                                    .nomr = o.pasien.no_rkm_medis,
+                                    .nama_pasien = o.pasien.nm_pasien,
+                                    .tanggal_lahir = o.pasien.tgl_lahir,
+                                    .peserta = o.pasien.png_jawab,
+                                    .jkel = o.pasien.jk,
+                                    .no_kartu = o.no_kartu,
+                                    .notelep = o.pasien.no_tlp,
+                                    .asal_rujukan = "1. Faskes 1",
+                                    .noskdp = no_surat,
+                                    .kddpjp = dpjp,
+                                    .nmdpdjp = o.kd_dokter,
+                                    .tujuankunjungan = "0",
+                                    .asesmenpelayanan = "",
+                                    .kddpjplayanan = dpjp,
+                                    .nmdpjplayanan = o.kd_dokter,
+                                });
+}
+
+// Steps 22 and 23, after the SEP, on the locked session: the visit numbered under the day's
+// lock and written with its SEP record in one transaction. When the database does not take
+// them, both go to the SEP journal to be written later, and the SEP number travels in the
+// reply and in a FORENSIK AUDIT line.
+std::expected<db::RegPeriksaInsert, std::string> register_visit_with_sep(
+    db::Session& session, std::string_view database, const Onsite& o, FittedSep& fitted,
+    const std::string& no_sep, const std::string& kelas) {
+    db::set_sep_value(fitted.row, *fitted.columns, "no_sep", no_sep);
+    db::set_sep_value(fitted.row, *fitted.columns, "klsrawat", kelas);
+    const db::RegPeriksaInsert row = visit_row(o);
+    auto visit = register_numbered_visit(
+        session, database, row,
+        [](const db::RegPeriksaInsert& v) {
+            log_out("[VESTRA-BACKEND] [STEP 1] Generate No. Rawat Baru (Onsite): {}, No. Reg: {}",
+                    v.no_rawat, v.no_reg);
+        },
+        [&](db::Session& s, const db::RegPeriksaInsert& v) -> std::expected<void, std::string> {
+            db::set_sep_value(fitted.row, *fitted.columns, "no_rawat", v.no_rawat);
+            auto stored = db::write_bridging_sep(s, fitted.row);
+            if (!stored) {
+                log_err("[VESTRA-BACKEND] [ONSITE] ❌ FORENSIK AUDIT: Gagal simpan bridging_sep: {}",
+                        stored.error().message);
+                return std::unexpected("Gagal menyimpan bridging_sep: " + stored.error().message);
+            }
+            log_out("[VESTRA-BACKEND] [ONSITE] ✅ Berhasil menyimpan bridging_sep: {}", no_sep);
+            return {};
+        });
+    if (visit) return visit;
+    fitted.row.insert_or_assign("no_rawat", std::nullopt);
+    log_err(
+        "[VESTRA-BACKEND] [ONSITE] ❌ FORENSIK AUDIT: SEP {} sudah terbit di BPJS tetapi kunjungan "
+        "No. RM {} gagal disimpan: {}",
+        no_sep, o.rm, visit.error());
+    journal_unrecorded_sep(onsite_sep_entry(fitted.row, row), "[ONSITE]");
+    return refuse(fmt::format(
+        "Gagal menyimpan ke tabel reg_periksa: {}\n\nSEP {} sudah terbit di BPJS. Silakan menuju "
+        "ke Loket Admisi / Pendaftaran dengan nomor SEP ini.",
+        visit.error(), no_sep));
 }
 
 pdf::SepPrintData sep_page(const config::AppConfig& config, const Json& payload, const Onsite& o,
@@ -258,6 +270,8 @@ std::expected<printing::TicketPrintData, std::string> run_sep_dan_registrasi(con
     // 7
     auto lock = acquire_checkin_lock(fmt::format("onsite:{}", o.rm));
     if (!lock) return std::unexpected(lock.error());
+    // SEPs of earlier check-ins that still wait for their record go in first.
+    replay_sep_journal(*pool, config.database.database, o.today);
     // 8
     o.kd_poli = text_or_empty(payload, "/kdPoliRS");
     o.kd_dokter = text_or_empty(payload, "/kdDokterRS");
@@ -283,13 +297,29 @@ std::expected<printing::TicketPrintData, std::string> run_sep_dan_registrasi(con
     o.no_kartu =
         common::text_at_path(payload, "/request/t_sep/noKartu").value_or(o.pasien.no_peserta);
     const bool emergency = contains_lower(o.kd_poli, "igd") || contains_lower(o.kd_poli, "darurat");
+    const SepSubject subject{o.no_kartu, o.today};
+    // An earlier insert of this card today whose outcome is unknown may have issued the SEP.
+    if (auto unknown = refuse_after_unknown_outcome(read_sep_journal(), subject); !unknown) {
+        return std::unexpected(unknown.error());
+    }
+    // The record is fitted to the table before the insurer is asked for anything.
+    auto fitted = prepared_record(*pool, config, payload, o, hospital_provider_code(*pool));
+    if (!fitted) return std::unexpected(fitted.error());
     // One card, one SEP at a time, also across kiosks: the same-day rule is applied under
-    // the card's lock and the lock held until the SEP is recorded.
+    // the card's lock and the lock held until the SEP is recorded; every statement meanwhile
+    // runs on the lock's session.
     auto locks = acquire_sep_issue_locks(
         *pool, {card_lock_name(config.database.database, o.no_kartu)}, lock->key());
     if (!locks) return std::unexpected(locks.error());
+    db::Session& session = locks->session();
+    const std::vector<Json> journal = read_sep_journal();
+    if (auto unknown = refuse_after_unknown_outcome(journal, subject); !unknown) {
+        return std::unexpected(unknown.error());
+    }
     // 15
-    auto limit = check_same_day_sep_limit(*pool, o.no_kartu, o.today, emergency);
+    auto limit =
+        check_same_day_sep_limit(session, o.no_kartu, o.today, emergency,
+                                 journal_sep_count(journal, o.no_kartu, o.today, emergency));
     if (!limit) return std::unexpected(limit.error());
     // 16 to 19
     auto body = body_with_current_class(client, payload, o);
@@ -304,12 +334,13 @@ std::expected<printing::TicketPrintData, std::string> run_sep_dan_registrasi(con
                              .bridging_format = "Gagal Bridging BPJS VClaim: {}",
                              .no_credentials = "Kredensial BPJS (ConsID / SecretKey) belum diisi "
                                                "pada config.json. Silakan isi di menu Admin "
-                                               "Settings."});
+                                               "Settings."},
+                            subject);
     if (!no_sep) return std::unexpected(no_sep.error());
     // 22, 23
-    auto visit = register_visit(*pool, config.database.database, o, *no_sep);
+    auto visit =
+        register_visit_with_sep(session, config.database.database, o, *fitted, *no_sep, kelas);
     if (!visit) return std::unexpected(visit.error());
-    record_sep(*pool, config, payload, o, *visit, *no_sep, kelas);
     // 26
     start_sep_document(sep_page(config, payload, o, *visit, *no_sep, kelas), config);
     // 27, 28

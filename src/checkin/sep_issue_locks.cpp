@@ -18,6 +18,10 @@ SepIssueLocks::SepIssueLocks(std::unique_ptr<Held> held) : held_(std::move(held)
 SepIssueLocks::SepIssueLocks(SepIssueLocks&&) noexcept = default;
 SepIssueLocks::~SepIssueLocks() = default;
 
+db::Session& SepIssueLocks::session() const {
+    return held_->session;
+}
+
 std::string visit_lock_name(std::string_view database, std::string_view no_rawat) {
     return lock_name(database, "visit", no_rawat);
 }

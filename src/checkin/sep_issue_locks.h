@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "db/db_pool.h"
+#include "db/session.h"
 
 namespace kps::checkin {
 
@@ -22,6 +23,10 @@ class SepIssueLocks {
     SepIssueLocks(SepIssueLocks&&) noexcept;
     SepIssueLocks& operator=(SepIssueLocks&&) = delete;
     ~SepIssueLocks();
+
+    // The session that holds the locks: every statement of the check-in while they are held
+    // runs on it, so a check-in never waits on the pool for a second connection.
+    db::Session& session() const;
 
   private:
     std::unique_ptr<Held> held_;

@@ -77,10 +77,16 @@ std::expected<db::RegPeriksaInsert, std::string> register_numbered_visit(
     const std::function<void(const db::RegPeriksaInsert&)>& numbered, const WithVisit& with_visit) {
     auto session = db::Session::borrow(pool);
     if (!session) return std::unexpected(session.error().message);
-    auto lock = take_day_lock(*session, lock_name(database, "reg_periksa", visit.tgl_registrasi));
+    return register_numbered_visit(*session, database, std::move(visit), numbered, with_visit);
+}
+
+std::expected<db::RegPeriksaInsert, std::string> register_numbered_visit(
+    db::Session& session, std::string_view database, db::RegPeriksaInsert visit,
+    const std::function<void(const db::RegPeriksaInsert&)>& numbered, const WithVisit& with_visit) {
+    auto lock = take_day_lock(session, lock_name(database, "reg_periksa", visit.tgl_registrasi));
     if (!lock) return std::unexpected(lock.error());
     for (int i = 0; i < kAttempts; ++i) {
-        auto outcome = attempt(*session, visit, numbered, with_visit);
+        auto outcome = attempt(session, visit, numbered, with_visit);
         if (!outcome) return std::unexpected(outcome.error());
         if (*outcome == Outcome::Written) return visit;
     }

@@ -31,5 +31,11 @@ std::expected<db::RegPeriksaInsert, std::string> register_numbered_visit(
     const db::DbPool& pool, std::string_view database, db::RegPeriksaInsert visit,
     const std::function<void(const db::RegPeriksaInsert&)>& numbered,
     const WithVisit& with_visit = {});
+// The same on a session the caller holds (for example with named locks of its own), so that
+// it needs no second connection of the pool.
+std::expected<db::RegPeriksaInsert, std::string> register_numbered_visit(
+    db::Session& session, std::string_view database, db::RegPeriksaInsert visit,
+    const std::function<void(const db::RegPeriksaInsert&)>& numbered,
+    const WithVisit& with_visit = {});
 
 }  // namespace kps::checkin

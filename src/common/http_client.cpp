@@ -198,13 +198,17 @@ std::expected<HttpResponse, HttpError> perform(const HttpRequest& request, Trans
             HttpError{HttpError::Kind::Request, for_url("error following redirect", request.url)});
     }
     if (rc != CURLE_OK) {
+        long request_size = 0;
+        curl_easy_getinfo(h, CURLINFO_REQUEST_SIZE, &request_size);
+        const bool timed_out = rc == CURLE_OPERATION_TIMEDOUT;
         // A failure after the final head (a stalled or cut body) is a body failure.
         if (t.head_done) {
             return std::unexpected(
-                HttpError{HttpError::Kind::Body, "error decoding response body"});
+                HttpError{HttpError::Kind::Body, "error decoding response body", true, timed_out});
         }
-        return std::unexpected(
-            HttpError{HttpError::Kind::Request, for_url("error sending request", request.url)});
+        return std::unexpected(HttpError{HttpError::Kind::Request,
+                                         for_url("error sending request", request.url),
+                                         request_size > 0, timed_out});
     }
     if (!t.head_done) curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &t.head.status);
     return std::move(t.head);

@@ -51,6 +51,11 @@ struct HttpError {
     };
     Kind kind;
     std::string text;
+    // The request (or part of it) went out before the failure: the server may have acted on
+    // it although no reply could be read.
+    bool request_sent = false;
+    // The request's time-out ended it (the text stays the phrase of its kind).
+    bool timed_out = false;
 };
 
 // Sends the request and reads the whole body. Any status is a response, not an error.

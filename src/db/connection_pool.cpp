@@ -146,6 +146,19 @@ void ConnectionPool::remember_schema_fact(std::string_view key, bool value) {
     schema_facts_.insert_or_assign(std::string(key), value);
 }
 
+std::shared_ptr<const TableColumns> ConnectionPool::table_columns(std::string_view table) const {
+    std::lock_guard lock(mutex_);
+    const auto found = table_columns_.find(table);
+    if (found == table_columns_.end()) return nullptr;
+    return found->second;
+}
+
+void ConnectionPool::remember_table_columns(std::string_view table,
+                                            std::shared_ptr<const TableColumns> columns) {
+    std::lock_guard lock(mutex_);
+    table_columns_.insert_or_assign(std::string(table), std::move(columns));
+}
+
 std::size_t ConnectionPool::open_count() const {
     std::lock_guard lock(mutex_);
     return open_;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "db/column_def.h"
 #include "db/connection.h"
 
 namespace kps::db {
@@ -73,6 +74,10 @@ class ConnectionPool : public std::enable_shared_from_this<ConnectionPool> {
     // it a fresh look.
     std::optional<bool> schema_fact(std::string_view key) const;
     void remember_schema_fact(std::string_view key, bool value);
+    // The column definitions of a table, once they have been read for this pool.
+    std::shared_ptr<const TableColumns> table_columns(std::string_view table) const;
+    void remember_table_columns(std::string_view table,
+                                std::shared_ptr<const TableColumns> columns);
 
     // Open connections, idle or borrowed (for tests and benchmarks).
     std::size_t open_count() const;
@@ -100,6 +105,7 @@ class ConnectionPool : public std::enable_shared_from_this<ConnectionPool> {
     std::deque<std::unique_ptr<Connection>> idle_;
     std::size_t open_ = 0;  // open or being opened
     std::map<std::string, bool, std::less<>> schema_facts_;
+    std::map<std::string, std::shared_ptr<const TableColumns>, std::less<>> table_columns_;
 };
 
 }  // namespace kps::db

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "checkin_scenario.h"
+#include "db/session.h"
 
 namespace kps::checkin {
 namespace {
@@ -114,6 +115,31 @@ TEST(SameDaySepLimit, AnUnreachableDatabaseAllowsTheSep) {
     const auto pool = db.pool();
     db.exec("RENAME TABLE bridging_sep TO bridging_sep_elsewhere");
     EXPECT_TRUE(check_same_day_sep_limit(pool, kCard, testing::today(db), false));
+}
+
+// Under the check-in's locks, just before the SEP is asked for, a count that cannot run
+// refuses: an SEP issued past the limit cannot be taken back.
+TEST(SameDaySepLimit, UnderTheLocksACountThatCannotRunRefuses) {
+    TestDatabase db(Sample::Load);
+    const auto pool = db.pool();
+    auto session = db::Session::borrow(pool);
+    ASSERT_TRUE(session) << session.error().message;
+    EXPECT_TRUE(check_same_day_sep_limit(*session, kCard, testing::today(db), false, 0));
+    const auto pending = check_same_day_sep_limit(*session, kCard, testing::today(db), false, 1);
+    ASSERT_FALSE(pending) << "an SEP of the journal counts like a recorded one";
+    EXPECT_EQ(pending.error(),
+              "Maaf, sebelumnya sudah dilakukan pembuatan SEP di jenis pelayanan yang sama (Rawat "
+              "Jalan) pada hari ini..!!");
+
+    db.exec("RENAME TABLE bridging_sep TO bridging_sep_elsewhere");
+    CapturedLogs logs;
+    const auto result = check_same_day_sep_limit(*session, kCard, testing::today(db), false, 0);
+    ASSERT_FALSE(result);
+    EXPECT_TRUE(
+        result.error().starts_with("Gagal menghitung SEP hari ini di database SIMRS: "
+                                   "Table '"))
+        << result.error();
+    EXPECT_TRUE(has_line(logs.err(), "[VESTRA-BACKEND] ❌ " + result.error()));
 }
 
 }  // namespace

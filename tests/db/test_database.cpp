@@ -91,7 +91,9 @@ ConnectParams server_params() {
     return p;
 }
 
-TestDatabase::TestDatabase(Sample sample) : params_(server_params()) {
+TestDatabase::TestDatabase(Sample sample) : TestDatabase(server_params(), sample) {}
+
+TestDatabase::TestDatabase(const ConnectParams& server, Sample sample) : params_(server) {
     static std::atomic<int> sequence{0};
     params_.database = fmt::format("kps_t_{}_{}", getpid(), sequence++);
     const std::string schema = read_file(required_env("KPS_TEST_KHANZA_SCHEMA"));

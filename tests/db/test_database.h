@@ -24,6 +24,8 @@ enum class Sample { None, Load };
 class TestDatabase {
   public:
     explicit TestDatabase(Sample sample = Sample::Load);
+    // The same on another server (its address and account in `server`).
+    TestDatabase(const ConnectParams& server, Sample sample);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;

@@ -58,7 +58,11 @@ std::string visit_of_today(std::string_view sequence) {
     return date + "/" + std::string(sequence);
 }
 
-CheckinRoad::CheckinRoad(const Json& fixtures) : db_(db::testing::Sample::Load), sim_(fixtures) {
+CheckinRoad::CheckinRoad(const Json& fixtures)
+    : CheckinRoad(fixtures, db::testing::server_params()) {}
+
+CheckinRoad::CheckinRoad(const Json& fixtures, const db::ConnectParams& server)
+    : db_(server, db::testing::Sample::Load), sim_(fixtures) {
     db_.exec(read_text(fs::path(KPS_SOURCE_DIR) / "scripts/demo/demo_data.sql"));
     std::string pattern = fs::temp_directory_path() / "kps-checkin-road.XXXXXX";
     root_ = mkdtemp(pattern.data());

@@ -32,6 +32,8 @@ std::string visit_of_today(std::string_view sequence);
 class CheckinRoad {
   public:
     explicit CheckinRoad(const Json& fixtures = demo_fixtures());
+    // The same with the hospital database on another server.
+    CheckinRoad(const Json& fixtures, const db::ConnectParams& server);
     ~CheckinRoad();
 
     db::testing::TestDatabase& db() { return db_; }
@@ -44,6 +46,10 @@ class CheckinRoad {
     tools::ProcessResult run(const std::string& command, const Json& args) const;
 
     const std::filesystem::path& sep_folder() const { return sep_folder_; }
+    // The kiosk's journal of SEPs without their record.
+    std::filesystem::path journal_path() const {
+        return root_ / "appdata" / "KerovanaSulvakiSEP" / "sep_journal.jsonl";
+    }
     // The folder the kiosk runs in (its relative PDF_SEP fallback lies here).
     std::filesystem::path cwd() const { return root_ / "cwd"; }
 

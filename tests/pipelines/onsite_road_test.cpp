@@ -117,6 +117,21 @@ TEST(OnsiteRoad, VisitWriteFailingAfterTheSepCarriesTheSepNumber) {
     EXPECT_EQ(
         scalar(road, "SELECT count(*) FROM bridging_sep WHERE no_sep = '0301R0011226V000404'"),
         "0");
+
+    // The journal keeps the visit and its SEP; once visits can be written again, the next
+    // check-in writes them first and then counts the SEP for the same-day limit.
+    road.db().exec("DROP TRIGGER refuse_visits");
+    const auto again = road.run("submit_sep_dan_registrasi",
+                                {{"payload", onsite_payload("000004", "0004444444444")}});
+    EXPECT_EQ(answer(again)["error"],
+              "Maaf, sebelumnya sudah dilakukan pembuatan SEP di jenis pelayanan yang sama (Rawat "
+              "Jalan) pada hari ini..!!")
+        << again.out << again.err;
+    EXPECT_EQ(scalar(road,
+                     "SELECT r.no_rkm_medis FROM bridging_sep s JOIN reg_periksa r ON r.no_rawat "
+                     "= s.no_rawat WHERE s.no_sep = '0301R0011226V000404'"),
+              "000004");
+    EXPECT_EQ(road.requests_to(kSepInsertPath).size(), 1u);
 }
 
 TEST(OnsiteRoad, AcceptedReplyWithoutSepNumberWritesNoVisit) {

@@ -386,13 +386,14 @@ std::expected<void, std::string> mark_booking_terdaftar(Session& session,
     return {};
 }
 
-std::expected<std::uint64_t, std::string> mark_mobilejkn_checkin(const DbPool& pool,
-                                                                 std::string_view no_rawat) {
-    static constexpr std::string_view kMarkCheckin =
-        "UPDATE referensi_mobilejkn_bpjs SET validasi = NOW(), status = 'Checkin', statuskirim = "
-        "'Sudah' WHERE no_rawat = ?";
+constexpr std::string_view kMarkCheckin =
+    "UPDATE referensi_mobilejkn_bpjs SET validasi = NOW(), status = 'Checkin', statuskirim = "
+    "'Sudah' WHERE no_rawat = ?";
+
+std::expected<std::uint64_t, DbError> mark_mobilejkn_checkin(Session& session,
+                                                             std::string_view no_rawat) {
     const Param params[] = {no_rawat};
-    auto result = pool->execute(kMarkCheckin, params);
+    auto result = session.run(kMarkCheckin, params);
     if (!result) return std::unexpected(result.error());
     return result->affected_rows;
 }

@@ -79,10 +79,10 @@ std::expected<void, std::string> mark_booking_terdaftar(Session& session,
                                                         std::string_view kd_dokter,
                                                         std::string_view kd_poli);
 
-// Marks the Mobile JKN booking of the visit checked in and its queue registration sent;
-// returns the number of rows changed, or the client's text.
-std::expected<std::uint64_t, std::string> mark_mobilejkn_checkin(const DbPool& pool,
-                                                                 std::string_view no_rawat);
+// Marks the Mobile JKN booking of the visit checked in and its queue registration sent, on
+// the caller's session (to share its transaction); returns the number of rows changed.
+std::expected<std::uint64_t, DbError> mark_mobilejkn_checkin(Session& session,
+                                                             std::string_view no_rawat);
 
 // Today's self-pay bookings still waiting for check-in ("Belum") whose record number or
 // booking number is `key` (bound unchanged), with their patient, doctor, clinic and payer

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "common/log.h"
+#include "db/column_fit.h"
 
 namespace kps::db {
 namespace {
@@ -38,45 +39,88 @@ Param date_or_null(std::string_view text) {
     return text;
 }
 
+// The record's fields by column, in declared order.
+std::vector<std::pair<std::string_view, std::string_view>> fields(const BridgingSepInsert& s) {
+    return {{"no_sep", s.no_sep},
+            {"no_rawat", s.no_rawat},
+            {"tglsep", s.tglsep},
+            {"tglrujukan", s.tglrujukan},
+            {"no_rujukan", s.no_rujukan},
+            {"kdppkrujukan", s.kdppkrujukan},
+            {"nmppkrujukan", s.nmppkrujukan},
+            {"kdppkpelayanan", s.kdppkpelayanan},
+            {"nmppkpelayanan", s.nmppkpelayanan},
+            {"jnspelayanan", s.jnspelayanan},
+            {"catatan", s.catatan},
+            {"diagawal", s.diagawal},
+            {"nmdiagnosaawal", s.nmdiagnosaawal},
+            {"kdpolitujuan", s.kdpolitujuan},
+            {"nmpolitujuan", s.nmpolitujuan},
+            {"klsrawat", s.klsrawat},
+            {"nomr", s.nomr},
+            {"nama_pasien", s.nama_pasien},
+            {"tanggal_lahir", s.tanggal_lahir},
+            {"peserta", s.peserta},
+            {"jkel", s.jkel},
+            {"no_kartu", s.no_kartu},
+            {"notelep", s.notelep},
+            {"asal_rujukan", s.asal_rujukan},
+            {"noskdp", s.noskdp},
+            {"kddpjp", s.kddpjp},
+            {"nmdpdjp", s.nmdpdjp},
+            {"tujuankunjungan", s.tujuankunjungan},
+            {"asesmenpelayanan", s.asesmenpelayanan},
+            {"kddpjplayanan", s.kddpjplayanan},
+            {"nmdpjplayanan", s.nmdpjplayanan}};
+}
+
+// What the insurer holds exactly: such a value is refused rather than changed.
+bool needed_exactly(std::string_view column) {
+    return column == "no_kartu" || column == "no_rujukan" || column == "diagawal" ||
+           column == "tglsep" || column == "tglrujukan";
+}
+
+// The parameters of kUpsertSep from a row: the columns in statement order, `tglsep` twice.
+constexpr std::string_view kParamColumns[] = {
+    "no_sep",        "no_rawat",     "tglsep",         "tglrujukan",      "no_rujukan",
+    "kdppkrujukan",  "nmppkrujukan", "kdppkpelayanan", "nmppkpelayanan",  "jnspelayanan",
+    "catatan",       "diagawal",     "nmdiagnosaawal", "kdpolitujuan",    "nmpolitujuan",
+    "klsrawat",      "nomr",         "nama_pasien",    "tanggal_lahir",   "peserta",
+    "jkel",          "no_kartu",     "tglsep",         "asal_rujukan",    "notelep",
+    "noskdp",        "kddpjp",       "nmdpdjp",        "tujuankunjungan", "asesmenpelayanan",
+    "kddpjplayanan", "nmdpjplayanan"};
+
+std::vector<Param> row_params(const SepRow& row) {
+    std::vector<Param> params;
+    params.reserve(std::size(kParamColumns));
+    for (const std::string_view column : kParamColumns) {
+        const auto found = row.find(column);
+        if (found == row.end() || !found->second) {
+            params.emplace_back(nullptr);
+        } else {
+            params.emplace_back(std::string_view(*found->second));
+        }
+    }
+    return params;
+}
+
+std::string text_of(const SepRow& row, std::string_view column) {
+    const auto found = row.find(column);
+    return found != row.end() && found->second ? *found->second : std::string();
+}
+
 }  // namespace
 
 std::expected<void, std::string> insert_bridging_sep(const DbPool& pool,
                                                      const BridgingSepInsert& s) {
-    const Param tglsep = date_or_null(s.tglsep);
-    const Param params[] = {
-        s.no_sep,
-        s.no_rawat,
-        tglsep,
-        date_or_null(s.tglrujukan),
-        s.no_rujukan,
-        s.kdppkrujukan,
-        s.nmppkrujukan,
-        s.kdppkpelayanan,
-        s.nmppkpelayanan,
-        s.jnspelayanan,
-        s.catatan,
-        s.diagawal,
-        s.nmdiagnosaawal,
-        s.kdpolitujuan,
-        s.nmpolitujuan,
-        s.klsrawat,
-        s.nomr,
-        s.nama_pasien,
-        date_or_null(s.tanggal_lahir),
-        s.peserta,
-        s.jkel,
-        s.no_kartu,
-        tglsep,
-        s.asal_rujukan,
-        s.notelep,
-        s.noskdp,
-        s.kddpjp,
-        s.nmdpdjp,
-        s.tujuankunjungan,
-        s.asesmenpelayanan,
-        s.kddpjplayanan,
-        s.nmdpjplayanan,
-    };
+    SepRow row;
+    for (const auto& [column, value] : fields(s))
+        row.insert_or_assign(std::string(column), std::string(value));
+    for (const std::string_view date : {"tglsep", "tglrujukan", "tanggal_lahir"}) {
+        const auto param = date_or_null(*row.find(date)->second);
+        if (std::holds_alternative<std::nullptr_t>(param)) row.find(date)->second.reset();
+    }
+    const std::vector<Param> params = row_params(row);
     auto result = pool->execute(kUpsertSep, params);
     if (!result) {
         const std::string text = fmt::format("Gagal menyimpan bridging_sep: {}", result.error());
@@ -84,6 +128,47 @@ std::expected<void, std::string> insert_bridging_sep(const DbPool& pool,
         return std::unexpected(text);
     }
     common::log_out("[VESTRA-BACKEND] ✅ Berhasil menyimpan bridging_sep: {}", s.no_sep);
+    return {};
+}
+
+std::expected<SepRow, std::string> fit_bridging_sep(const TableColumns& columns,
+                                                    const BridgingSepInsert& sep) {
+    SepRow row;
+    for (const auto& [column, value] : fields(sep)) {
+        const auto def = columns.find(column);
+        if (def == columns.end()) {
+            row.insert_or_assign(std::string(column), std::string(value));
+            continue;
+        }
+        auto fitted =
+            fit_value(column, def->second, value, needed_exactly(column) ? Fit::Exact : Fit::Loose);
+        if (!fitted) return std::unexpected(fitted.error());
+        row.insert_or_assign(std::string(column), std::move(*fitted));
+    }
+    return row;
+}
+
+void set_sep_value(SepRow& row, const TableColumns& columns, std::string_view column,
+                   std::string_view value) {
+    std::optional<std::string> fitted_value{std::string(value)};
+    if (const auto def = columns.find(column); def != columns.end()) {
+        if (auto fitted = fit_value(column, def->second, value, Fit::Loose)) {
+            fitted_value = std::move(*fitted);
+        }
+    }
+    row.insert_or_assign(std::string(column), std::move(fitted_value));
+}
+
+std::expected<void, DbError> write_bridging_sep(Session& session, const SepRow& row) {
+    const std::vector<Param> params = row_params(row);
+    auto result = session.run(kUpsertSep, params);
+    if (!result) {
+        common::log_err("[VESTRA-BACKEND] ❌ Gagal menyimpan bridging_sep: {}",
+                        result.error().message);
+        return std::unexpected(result.error());
+    }
+    common::log_out("[VESTRA-BACKEND] ✅ Berhasil menyimpan bridging_sep: {}",
+                    text_of(row, "no_sep"));
     return {};
 }
 
@@ -129,10 +214,20 @@ std::expected<std::optional<SuratKontrolLocalData>, std::string> get_surat_kontr
     return read_surat_kontrol_row(RowReader(*result, 0));
 }
 
+constexpr std::string_view kSepOfVisit =
+    "SELECT no_sep FROM bridging_sep WHERE no_rawat = ? LIMIT 1";
+
+std::expected<std::optional<std::string>, DbError> find_sep_of_visit(Session& session,
+                                                                     std::string_view no_rawat) {
+    const Param params[] = {no_rawat};
+    auto result = session.run(kSepOfVisit, params);
+    if (!result) return std::unexpected(result.error());
+    if (result->rows.empty()) return std::nullopt;
+    return RowReader(*result, 0).text("no_sep");
+}
+
 std::expected<std::optional<std::string>, std::string> find_sep_of_visit(
     const DbPool& pool, std::string_view no_rawat) {
-    static constexpr std::string_view kSepOfVisit =
-        "SELECT no_sep FROM bridging_sep WHERE no_rawat = ? LIMIT 1";
     const Param params[] = {no_rawat};
     auto result = pool->execute(kSepOfVisit, params);
     if (!result) return std::unexpected(result.error());

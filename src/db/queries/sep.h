@@ -3,13 +3,17 @@
 #pragma once
 
 #include <expected>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/json.h"
+#include "db/column_def.h"
 #include "db/db_pool.h"
 #include "db/row_reader.h"
+#include "db/session.h"
 
 namespace kps::db {
 
@@ -56,9 +60,28 @@ struct BridgingSepInsert {
 std::expected<void, std::string> insert_bridging_sep(const DbPool& pool,
                                                      const BridgingSepInsert& sep);
 
+// The values a BridgingSepInsert writes, by column name; nullopt is NULL.
+using SepRow = std::map<std::string, std::optional<std::string>, std::less<>>;
+
+// The record fitted to `bridging_sep` as `columns` define it (see column_fit.h). The card
+// number, the referral number, the diagnosis code and the dates must fit as they are: a value
+// that would change fails with the reason, before anything is asked of the insurer.
+std::expected<SepRow, std::string> fit_bridging_sep(const TableColumns& columns,
+                                                    const BridgingSepInsert& sep);
+// Sets one column of a fitted row to a value known only later (the SEP number the insurer
+// gives), shaped to fit as fit_bridging_sep shapes loose values.
+void set_sep_value(SepRow& row, const TableColumns& columns, std::string_view column,
+                   std::string_view value);
+
+// Writes a fitted row with the statement of insert_bridging_sep, on the caller's session (so
+// that it can share a transaction and named locks). Logs as insert_bridging_sep does.
+std::expected<void, DbError> write_bridging_sep(Session& session, const SepRow& row);
+
 // The SEP number recorded for the visit, if any. Fails with the client's text.
 std::expected<std::optional<std::string>, std::string> find_sep_of_visit(const DbPool& pool,
                                                                          std::string_view no_rawat);
+std::expected<std::optional<std::string>, DbError> find_sep_of_visit(Session& session,
+                                                                     std::string_view no_rawat);
 
 // A control letter as the hospital database records it, with the patient data of the SEP it
 // was issued from (empty texts when that SEP is not on record).

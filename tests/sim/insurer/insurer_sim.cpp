@@ -139,6 +139,15 @@ void InsurerSim::set_fixtures(const Json& fixtures) {
     if (!response || response->status != 200) fail("fixtures not accepted");
 }
 
+void InsurerSim::release(std::string_view name) {
+    common::HttpRequest request;
+    request.method = "POST";
+    request.url = url("/__sim/release/" + std::string(name));
+    request.body = "";
+    auto response = common::http_send(request);
+    if (!response || response->status != 200) fail("release not accepted");
+}
+
 std::vector<Json> InsurerSim::journal() const {
     std::vector<Json> entries;
     std::ifstream in(dir_ + "/journal.jsonl");

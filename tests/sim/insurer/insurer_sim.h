@@ -29,6 +29,8 @@ class InsurerSim {
 
     // Replaces the fixtures of the running simulator.
     void set_fixtures(const Json& fixtures);
+    // Sends the replies held with "holdUntil" `name` (see README.md).
+    void release(std::string_view name);
     // Every request received so far, oldest first (see README.md for the entry's members).
     std::vector<Json> journal() const;
 

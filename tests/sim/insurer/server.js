@@ -31,6 +31,7 @@ let answered = new Map();
 function setFixtures(next) {
   fixtures = next;
   answered = new Map();
+  released.clear();
 }
 
 function record(entry) {
@@ -105,7 +106,29 @@ function send(res, status, body, headers = {}) {
   res.end(body);
 }
 
+// Replies held until a test releases them by name (POST /__sim/release/<name>).
+const held = new Map();
+const released = new Set();
+
+function hold(name, answer) {
+  if (released.has(name)) return answer();
+  if (!held.has(name)) held.set(name, []);
+  held.get(name).push(answer);
+  return undefined;
+}
+
+function release(name) {
+  released.add(name);
+  for (const answer of held.get(name) || []) answer();
+  held.delete(name);
+}
+
 function control(req, res, body) {
+  const releasing = req.url.match(/^\/__sim\/release\/(.+)$/);
+  if (releasing && req.method === 'POST') {
+    release(decodeURIComponent(releasing[1]));
+    return send(res, 200, '{}');
+  }
   if (req.url === '/__sim/journal' && req.method === 'GET') return send(res, 200, JSON.stringify(journal));
   if (req.url === '/__sim/journal' && req.method === 'DELETE') {
     journal = [];
@@ -116,6 +139,30 @@ function control(req, res, body) {
     return send(res, 200, '{}');
   }
   return send(res, 404, JSON.stringify({ error: `no control ${req.method} ${req.url}` }));
+}
+
+// A reply that never arrives whole, after the request was received: the connection reset
+// (TCP RST), closed without a response, kept open without answering, or the body cut short
+// after the head announced it whole.
+function fault(req, res, reply, text) {
+  switch (reply.fault) {
+    case 'reset':
+      return req.socket.resetAndDestroy();
+    case 'close':
+      return req.socket.end();
+    case 'hang':
+      return undefined;
+    case 'cut': {
+      const body = Buffer.from(text);
+      res.writeHead(reply.status ?? 200, {
+        'Content-Type': 'application/json; charset=utf-8',
+        'Content-Length': String(body.length),
+      });
+      return res.write(body.subarray(0, Math.floor(body.length / 2)), () => req.socket.destroy());
+    }
+    default:
+      throw new Error(`unknown fault ${reply.fault}`);
+  }
 }
 
 const server = http.createServer((req, res) => {
@@ -158,13 +205,15 @@ const server = http.createServer((req, res) => {
     const text = replyBody(reply, headerValue(req.rawHeaders, 'x-timestamp'));
     const answer = () => {
       if (res.destroyed) return;
+      if (reply.fault) return fault(req, res, reply, text);
       res.writeHead(reply.status ?? 200, reply.reason, {
         'Content-Type': 'application/json; charset=utf-8',
         ...(reply.headers || {}),
       });
       res.end(reply.bodyEncoding ? Buffer.from(text, reply.bodyEncoding) : text);
     };
-    if (reply.delayMs) setTimeout(answer, reply.delayMs);
+    if (reply.holdUntil) hold(reply.holdUntil, answer);
+    else if (reply.delayMs) setTimeout(answer, reply.delayMs);
     else answer();
   });
 });
