@@ -1,6 +1,7 @@
 #include "platform/x11_clipboard.h"
 
 #include <poll.h>
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -20,12 +21,33 @@ constexpr std::string_view kSecretHint = "secret";
 // One offer of a text while its paste runs.
 struct Serving {
     const std::string& text;
-    bool secret = false;
+    std::optional<pid_t> secret_for;  // a secret, for this process alone
     xcb_timestamp_t taken_at = XCB_CURRENT_TIME;
-    xcb_window_t manager = XCB_NONE;  // the clipboard manager's window, if one runs
     bool delivered = false;
     bool lost = false;  // another program took the selection
 };
+
+// The process of the client that created `window`, as the X server knows it from its local
+// connection; none when the server cannot tell (no X-Resource extension, a remote client).
+std::optional<pid_t> client_pid(const x11::Connection& c, xcb_window_t window) {
+    xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    Reply<xcb_res_query_client_ids_reply_t> reply(
+        xcb_res_query_client_ids_reply(c.xcb, xcb_res_query_client_ids(c.xcb, 1, &spec), nullptr));
+    if (!reply) return std::nullopt;
+    for (auto ids = xcb_res_query_client_ids_ids_iterator(reply.get()); ids.rem > 0;
+         xcb_res_client_id_value_next(&ids)) {
+        if ((ids.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) == 0 ||
+            xcb_res_client_id_value_value_length(ids.data) != 1) {
+            continue;
+        }
+        return static_cast<pid_t>(*xcb_res_client_id_value_value(ids.data));
+    }
+    return std::nullopt;
+}
+
+bool may_receive(const x11::Connection& c, const Serving& serving, xcb_window_t requestor) {
+    return !serving.secret_for || client_pid(c, requestor) == serving.secret_for;
+}
 
 // Tells the requestor where its answer is; XCB_NONE refuses the request.
 void notify(const x11::Connection& c, const xcb_selection_request_event_t& request,
@@ -50,14 +72,13 @@ void answer(const x11::Connection& c, Serving& serving,
     const bool text_target = request.target == c.atoms[x11::kUtf8String] ||
                              request.target == XCB_ATOM_STRING ||
                              request.target == c.atoms[x11::kText];
-    const bool to_manager = serving.manager != XCB_NONE && request.requestor == serving.manager;
     if (request.selection != c.atoms[x11::kClipboard]) {
         notify(c, request, XCB_NONE);
     } else if (request.target == c.atoms[x11::kTargets]) {
         std::vector<xcb_atom_t> targets = {c.atoms[x11::kTargets], c.atoms[x11::kTimestamp],
                                            c.atoms[x11::kUtf8String], XCB_ATOM_STRING,
                                            c.atoms[x11::kText]};
-        if (serving.secret) targets.push_back(c.atoms[x11::kPasswordHint]);
+        if (serving.secret_for) targets.push_back(c.atoms[x11::kPasswordHint]);
         xcb_change_property(c.xcb, XCB_PROP_MODE_REPLACE, request.requestor, property,
                             XCB_ATOM_ATOM, 32, static_cast<uint32_t>(targets.size()),
                             targets.data());
@@ -66,12 +87,12 @@ void answer(const x11::Connection& c, Serving& serving,
         xcb_change_property(c.xcb, XCB_PROP_MODE_REPLACE, request.requestor, property,
                             XCB_ATOM_INTEGER, 32, 1, &serving.taken_at);
         notify(c, request, property);
-    } else if (request.target == c.atoms[x11::kPasswordHint] && serving.secret) {
+    } else if (request.target == c.atoms[x11::kPasswordHint] && serving.secret_for) {
         xcb_change_property(c.xcb, XCB_PROP_MODE_REPLACE, request.requestor, property,
                             XCB_ATOM_STRING, 8, static_cast<uint32_t>(kSecretHint.size()),
                             kSecretHint.data());
         notify(c, request, property);
-    } else if (text_target && !(serving.secret && to_manager)) {
+    } else if (text_target && may_receive(c, serving, request.requestor)) {
         // STRING is Latin-1 by the book; the values pasted here (user names, passwords, card
         // numbers) are handed over byte for byte, which keeps ASCII exact.
         const xcb_atom_t type = request.target == XCB_ATOM_STRING ? xcb_atom_t{XCB_ATOM_STRING}
@@ -82,7 +103,7 @@ void answer(const x11::Connection& c, Serving& serving,
         serving.delivered = true;
     } else {
         // Anything else (MULTIPLE, a clipboard manager's SAVE_TARGETS, a secret asked for by
-        // the clipboard manager) is refused.
+        // any other process than the one it is for) is refused.
         notify(c, request, XCB_NONE);
     }
 }
@@ -161,18 +182,18 @@ std::unique_ptr<ClipboardOffer> ClipboardOffer::open() {
     return std::unique_ptr<ClipboardOffer>(new ClipboardOffer(std::move(c), window));
 }
 
-bool ClipboardOffer::paste(const std::string& text, bool secret, const std::function<void()>& paste,
-                           std::chrono::milliseconds settle, std::chrono::milliseconds limit) {
+bool ClipboardOffer::paste(const std::string& text, std::optional<pid_t> secret_for,
+                           const std::function<bool()>& paste, std::chrono::milliseconds settle,
+                           std::chrono::milliseconds limit) {
     const x11::Connection& c = *connection_;
-    Serving serving{.text = text, .secret = secret};
+    Serving serving{.text = text, .secret_for = secret_for};
     serving.taken_at = server_time(c, window_);
-    serving.manager = selection_owner(c, c.atoms[x11::kClipboardManager]);
     xcb_set_selection_owner(c.xcb, window_, c.atoms[x11::kClipboard], serving.taken_at);
     if (selection_owner(c, c.atoms[x11::kClipboard]) != window_) return false;
 
-    paste();
+    const bool asked = paste();
     const auto start = std::chrono::steady_clock::now();
-    for (;;) {
+    while (asked) {
         handle_events(c, &serving);
         const auto elapsed = std::chrono::steady_clock::now() - start;
         if (serving.lost || elapsed >= limit || (serving.delivered && elapsed >= settle)) break;

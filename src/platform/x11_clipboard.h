@@ -1,12 +1,15 @@
 // Handing a text to a paste through the X11 CLIPBOARD selection, and nothing more: the text is
 // offered only while the paste runs, a secret is marked so that clipboard managers skip it and
-// is never given to a clipboard manager, and the selection has no owner afterwards (nothing on
-// the desktop keeps the text).
+// is given to the pasting program's process alone, and the selection has no owner afterwards
+// (nothing on the desktop keeps the text).
 #pragma once
+
+#include <sys/types.h>
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kps::platform {
@@ -24,11 +27,15 @@ class ClipboardOffer {
     ClipboardOffer& operator=(const ClipboardOffer&) = delete;
 
     // Owns CLIPBOARD with `text`, calls `paste` (which makes the target program ask for it,
-    // e.g. by pressing Control+V), serves its requests for at least `settle`, and up to
-    // `limit` until a program has received the text, then gives up the selection. False when the
-    // selection could not be taken or no program took the text.
-    bool paste(const std::string& text, bool secret, const std::function<void()>& paste,
-               std::chrono::milliseconds settle, std::chrono::milliseconds limit);
+    // e.g. by pressing Control+V, and returns false when it did not), serves the requests for
+    // at least `settle`, and up to `limit` until the text has been received, then gives up the
+    // selection. With `secret_for`, the text is a secret served only to requests from a window
+    // of that process (the X server names each requestor's process, X-Resource extension);
+    // every other requestor is refused. False when the selection could not be taken, `paste`
+    // returned false or the text was not received.
+    bool paste(const std::string& text, std::optional<pid_t> secret_for,
+               const std::function<bool()>& paste, std::chrono::milliseconds settle,
+               std::chrono::milliseconds limit);
 
   private:
     explicit ClipboardOffer(std::unique_ptr<x11::Connection> connection, std::uint32_t window);

@@ -68,18 +68,24 @@ std::string window_class(const Connection& c, xcb_window_t window) {
     return latin1_to_utf8(text);
 }
 
-DesktopWindow describe(const Connection& c, xcb_window_t window) {
+// None once the window has gone.
+std::optional<DesktopWindow> describe_window(const Connection& c, xcb_window_t window) {
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c.xcb, xcb_get_window_attributes(c.xcb, window), nullptr));
+    if (!attributes) return std::nullopt;
     DesktopWindow out;
     out.id = window;
+    out.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     const auto state = c.read_cardinals(window, c.atoms[x11::kWmState], c.atoms[x11::kWmState]);
     if (!state.empty()) {
         out.iconic = state.front() == x11::kWmStateIconic;
         out.visible = state.front() == x11::kWmStateNormal || out.iconic;
     } else {
-        Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-            c.xcb, xcb_get_window_attributes(c.xcb, window), nullptr));
-        out.visible = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        out.visible = out.viewable;
     }
+    const auto net_state = c.read_cardinals(window, c.atoms[x11::kNetWmState], XCB_ATOM_ATOM);
+    out.hidden = std::ranges::count(net_state, c.atoms[x11::kNetWmStateHidden]) > 0;
+    out.keep_above = std::ranges::count(net_state, c.atoms[x11::kNetWmStateAbove]) > 0;
     const auto pid = c.read_cardinals(window, c.atoms[x11::kNetWmPid], XCB_ATOM_CARDINAL);
     if (!pid.empty() && pid.front() != 0) out.pid = static_cast<pid_t>(pid.front());
     out.title = title(c, window);
@@ -125,12 +131,23 @@ void send_key(const Connection& c, xcb_window_t window, xcb_keycode_t code) {
     }
 }
 
+// A window that has gone since the list was read is left out.
 std::vector<DesktopWindow> describe_all(const Connection& c, const std::vector<uint32_t>& ids) {
     std::vector<DesktopWindow> windows;
     windows.reserve(ids.size());
-    for (uint32_t id : ids) windows.push_back(describe(c, id));
+    for (uint32_t id : ids) {
+        if (auto window = describe_window(c, id)) windows.push_back(std::move(*window));
+    }
     c.drop_events();
     return windows;
+}
+
+// The frame's widths: left, right, top, bottom; zeros for an undecorated window.
+std::array<uint32_t, 4> frame_extents(const Connection& c, xcb_window_t window) {
+    const auto extents =
+        c.read_cardinals(window, c.atoms[x11::kNetFrameExtents], XCB_ATOM_CARDINAL);
+    if (extents.size() != 4) return {0, 0, 0, 0};
+    return {extents[0], extents[1], extents[2], extents[3]};
 }
 
 }  // namespace
@@ -159,7 +176,13 @@ std::vector<DesktopWindow> X11Desktop::client_windows_top_first() {
     return describe_all(c, ids);
 }
 
-std::optional<WindowRect> X11Desktop::geometry(XWindowId id) {
+std::optional<DesktopWindow> X11Desktop::describe(XWindowId id) {
+    auto window = describe_window(*connection_, static_cast<xcb_window_t>(id));
+    connection_->drop_events();
+    return window;
+}
+
+std::optional<WindowRect> X11Desktop::outer_rect(XWindowId id) {
     const Connection& c = *connection_;
     const auto window = static_cast<xcb_window_t>(id);
     const auto geometry_cookie = xcb_get_geometry(c.xcb, window);
@@ -167,9 +190,12 @@ std::optional<WindowRect> X11Desktop::geometry(XWindowId id) {
     Reply<xcb_get_geometry_reply_t> size(xcb_get_geometry_reply(c.xcb, geometry_cookie, nullptr));
     Reply<xcb_translate_coordinates_reply_t> origin(
         xcb_translate_coordinates_reply(c.xcb, origin_cookie, nullptr));
+    const auto [left, right, top, bottom] = frame_extents(c, window);
     c.drop_events();
     if (!size || !origin) return std::nullopt;
-    return WindowRect{origin->dst_x, origin->dst_y, size->width, size->height};
+    return WindowRect{origin->dst_x - static_cast<int>(left), origin->dst_y - static_cast<int>(top),
+                      size->width + static_cast<int>(left + right),
+                      size->height + static_cast<int>(top + bottom)};
 }
 
 std::optional<XWindowId> X11Desktop::active_window() {
@@ -207,6 +233,8 @@ void X11Desktop::request_close(XWindowId id) {
 void X11Desktop::minimize_and_lower(XWindowId id) {
     const Connection& c = *connection_;
     const auto window = static_cast<xcb_window_t>(id);
+    // Kept above, a minimised window would come back above everything when restored.
+    change_state(c, window, kStateRemove, c.atoms[x11::kNetWmStateAbove]);
     iconify(c, window);
     restack(c, window, XCB_STACK_MODE_BELOW);
     xcb_flush(c.xcb);
@@ -245,14 +273,21 @@ void X11Desktop::activate(XWindowId id) {
     xcb_flush(c.xcb);
 }
 
-void X11Desktop::move_resize(XWindowId id, int x, int y, std::optional<ScreenSize> size) {
+void X11Desktop::move_resize(XWindowId id, int x, int y, std::optional<ScreenSize> outer_size) {
     const Connection& c = *connection_;
+    const auto window = static_cast<xcb_window_t>(id);
     const uint32_t flags =
-        kGravityNorthWest | kMoveXY | (size ? kResizeWH : 0) | (kSourcePager << 12);
-    c.send_to_root(static_cast<xcb_window_t>(id), c.atoms[x11::kNetMoveresizeWindow],
+        kGravityNorthWest | kMoveXY | (outer_size ? kResizeWH : 0) | (kSourcePager << 12);
+    // The request sizes the window's inside; the frame takes the rest of the outer size.
+    const auto [left, right, top, bottom] = frame_extents(c, window);
+    const auto inside = [](int outer, uint32_t frame) {
+        return static_cast<uint32_t>(std::max(1, outer - static_cast<int>(frame)));
+    };
+    c.send_to_root(window, c.atoms[x11::kNetMoveresizeWindow],
                    {flags, static_cast<uint32_t>(x), static_cast<uint32_t>(y),
-                    size ? static_cast<uint32_t>(size->width) : 0u,
-                    size ? static_cast<uint32_t>(size->height) : 0u});
+                    outer_size ? inside(outer_size->width, left + right) : 0u,
+                    outer_size ? inside(outer_size->height, top + bottom) : 0u});
+    c.drop_events();
     xcb_flush(c.xcb);
 }
 

@@ -28,6 +28,9 @@ struct DesktopWindow {
     // Managed and not withdrawn: shown or minimised.
     bool visible = false;
     bool iconic = false;       // WM_STATE iconic: minimised
+    bool viewable = false;     // mapped with all its ancestors: on the screen now
+    bool hidden = false;       // _NET_WM_STATE_HIDDEN: the window manager keeps it out of sight
+    bool keep_above = false;   // _NET_WM_STATE_ABOVE
     std::optional<pid_t> pid;  // _NET_WM_PID, when the window names its process
     std::string title;         // _NET_WM_NAME, else WM_NAME, as UTF-8
     std::string window_class;  // WM_CLASS instance and class, joined by a blank
@@ -73,8 +76,12 @@ class X11Desktop {
     std::vector<DesktopWindow> client_windows();
     // The same, topmost first (_NET_CLIENT_LIST_STACKING read from its top).
     std::vector<DesktopWindow> client_windows_top_first();
-    // The window's inside (what the program draws) in root coordinates; none once it has gone.
-    std::optional<WindowRect> geometry(XWindowId window);
+    // The window as it is now; none once it has gone.
+    std::optional<DesktopWindow> describe(XWindowId window);
+    // The window's outer rectangle in root coordinates: its inside with the frame the window
+    // manager draws around it (_NET_FRAME_EXTENTS), as a window rectangle is on Windows; none
+    // once it has gone.
+    std::optional<WindowRect> outer_rect(XWindowId window);
     // _NET_ACTIVE_WINDOW, when one is active.
     std::optional<XWindowId> active_window();
     ScreenSize screen_size() const;
@@ -83,7 +90,7 @@ class X11Desktop {
     // window manager's close (_NET_CLOSE_WINDOW, which sends it WM_DELETE_WINDOW), then takes
     // it out of sight by iconifying it.
     void close_window(XWindowId window);
-    // Iconifies the window and lowers it to the bottom of the stack.
+    // Clears keep-above, iconifies the window and lowers it to the bottom of the stack.
     void minimize_and_lower(XWindowId window);
     // Shows (de-iconifies) the window, makes it keep-above, activates and raises it, then
     // clears keep-above again.
@@ -98,9 +105,9 @@ class X11Desktop {
     void set_keep_above(XWindowId window, bool above);
     // Activates the window (_NET_ACTIVE_WINDOW) and raises it.
     void activate(XWindowId window);
-    // Moves the window's frame to x, y (top-left corner) and, when given, sets the size of its
-    // inside (_NET_MOVERESIZE_WINDOW).
-    void move_resize(XWindowId window, int x, int y, std::optional<ScreenSize> size);
+    // Moves the window's outer rectangle to x, y (top-left corner) and, when given, gives it
+    // `outer_size`, frame included (_NET_MOVERESIZE_WINDOW).
+    void move_resize(XWindowId window, int x, int y, std::optional<ScreenSize> outer_size);
 
     // XTest input, as if from the keyboard and mouse: it goes to whatever window is under
     // the pointer or holds the focus.

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "app_start.h"
+#include "drive_lock.h"
 #include "driver_inputs.h"
 #include "platform/process_table.h"
 #include "scoped_env.h"
@@ -121,6 +122,30 @@ TEST(BiometricDriverInputs, AreReadAndEveryBiometricVariableIsRemoved) {
         EXPECT_EQ(getenv(name), nullptr) << name;
     }
     EXPECT_NE(getenv("KPS_KEEP_ME"), nullptr);
+}
+
+// One lock file per display: the screen number names no other display.
+TEST(BiometricDriverLock, EachDisplayHasOneLockFileInTheRuntimeFolder) {
+    const char* saved = getenv("XDG_RUNTIME_DIR");
+    const std::string before = saved != nullptr ? saved : "";
+    setenv("XDG_RUNTIME_DIR", "/run/user/1000", 1);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {":1", "kps-biometric-drive-:1.lock"},
+        {":1.0", "kps-biometric-drive-:1.lock"},
+        {"localhost:10.2", "kps-biometric-drive-localhost:10.lock"},
+        {"/tmp/launch-x/org.x:0", "kps-biometric-drive-_tmp_launch-x_org.x:0.lock"},
+    };
+    for (const auto& [display, name] : cases) {
+        EXPECT_EQ(drive_lock_path(display), fs::path("/run/user/1000") / name) << display;
+    }
+    unsetenv("XDG_RUNTIME_DIR");
+    const fs::path fallback = drive_lock_path(":3").parent_path();
+    EXPECT_EQ(fallback, fs::path("/tmp/kps-" + std::to_string(getuid())));
+    struct stat info {};
+    ASSERT_EQ(stat(fallback.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, getuid());
+    EXPECT_EQ(info.st_mode & 022, 0u) << "other users can write into the fallback folder";
+    if (!before.empty()) setenv("XDG_RUNTIME_DIR", before.c_str(), 1);
 }
 
 }  // namespace

@@ -1,14 +1,19 @@
 // kps-biometric-driver against the fake biometric applications on a private Xvfb display with
-// openbox: logging in, typing the card number, the warm-up form, a hung process, FRISTA's
-// result and warning pop-ups, and what the clipboard and the application's environment keep.
+// openbox in its default settings (animated iconify): logging in, typing the card number, the
+// warm-up form and a later patient drive, an off-screen window, FRISTA kept above, a rejected
+// login, a hung process, FRISTA's result and warning pop-ups, two drivers at once, and what the
+// clipboard, the driver's and the application's environment keep.
 #include <gtest/gtest.h>
 // After gtest: Xlib's None macro breaks gtest's headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -21,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "drive_lock.h"
 #include "fake_window.h"
 #include "platform/process_table.h"
 #include "run_process.h"
@@ -79,13 +85,14 @@ class BiometricDriverX11 : public tools::XSessionSuite {
     }
 
     // What the fake applications see of the test: their log file and any options.
+    // The log is the test's own unless `extra` names another.
     std::map<std::string, std::string> fake_env(std::map<std::string, std::string> extra = {}) {
-        extra["KPS_FAKE_BIO_LOG"] = log_.string();
+        extra.try_emplace("KPS_FAKE_BIO_LOG", log_.string());
         return extra;
     }
 
-    tools::ProcessResult drive(const std::string& app, const std::string& card,
-                               std::map<std::string, std::string> extra = {}) {
+    std::map<std::string, std::string> driver_env(const std::string& app, const std::string& card,
+                                                  std::map<std::string, std::string> extra) {
         auto env = fake_env(std::move(extra));
         env["BIOMETRIC_OFFICER_USER"] = kUser;
         env["BIOMETRIC_OFFICER_PASSWORD"] = kPassword;
@@ -93,8 +100,22 @@ class BiometricDriverX11 : public tools::XSessionSuite {
         env["BIOMETRIC_APP_PATH"] =
             (kFakeDir / (app == "frista" ? "frista" : "After.exe")).string();
         // The fake reacts at once; the drive's bounds are cut to a fifth.
-        env["KPS_BIOMETRIC_TIME_SCALE"] = "0.2";
-        return tools::run_process({KPS_DRIVER_PATH, app}, env);
+        env.try_emplace("KPS_BIOMETRIC_TIME_SCALE", "0.2");
+        return env;
+    }
+
+    tools::ProcessResult drive(const std::string& app, const std::string& card,
+                               std::map<std::string, std::string> extra = {}) {
+        return tools::run_process({KPS_DRIVER_PATH, app}, driver_env(app, card, std::move(extra)));
+    }
+
+    // A driver left running in the background.
+    tools::RunningProcess& start_drive(const std::string& app, const std::string& card,
+                                       std::map<std::string, std::string> extra = {}) {
+        started_.push_back(
+            std::make_unique<tools::RunningProcess>(std::vector<std::string>{KPS_DRIVER_PATH, app},
+                                                    driver_env(app, card, std::move(extra))));
+        return *started_.back();
     }
 
     // Starts a fake application as the test's own child (already running before the drive).
@@ -105,9 +126,9 @@ class BiometricDriverX11 : public tools::XSessionSuite {
         return *started_.back();
     }
 
-    std::vector<std::string> log_lines() const {
+    std::vector<std::string> log_lines(const fs::path& log = {}) const {
         std::vector<std::string> lines;
-        std::ifstream in(log_);
+        std::ifstream in(log.empty() ? log_ : log);
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
@@ -119,10 +140,14 @@ class BiometricDriverX11 : public tools::XSessionSuite {
         return std::ranges::any_of(log_lines(),
                                    [&](const std::string& l) { return l.starts_with(prefix); });
     }
-    std::string log_text() const {
+    std::string log_text(const fs::path& log = {}) const {
         std::string text;
-        for (const auto& line : log_lines()) text += line + "\n";
+        for (const auto& line : log_lines(log)) text += line + "\n";
         return text;
+    }
+    long count_prefix(const std::string& prefix) const {
+        return std::ranges::count_if(log_lines(),
+                                     [&](const std::string& l) { return l.starts_with(prefix); });
     }
 
     // The fake's managed window whose title is `title`, or None.
@@ -147,6 +172,32 @@ class BiometricDriverX11 : public tools::XSessionSuite {
         return XGetSelectionOwner(display_, XInternAtom(display_, "CLIPBOARD", False));
     }
 
+    // The window's outer rectangle (x, y, width, height): its inside with the frame that the
+    // window manager draws around it.
+    std::array<long, 4> outer_rect(Window window) {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display_, window, &attributes);
+        int x = 0, y = 0;
+        Window child = None;
+        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+        auto extents = tools::property_longs(display_, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+        extents.resize(4, 0);
+        return {x - static_cast<long>(extents[0]), y - static_cast<long>(extents[2]),
+                attributes.width + static_cast<long>(extents[0] + extents[1]),
+                attributes.height + static_cast<long>(extents[2] + extents[3])};
+    }
+
+    Window active_window() {
+        const auto active = tools::property_longs(display_, DefaultRootWindow(display_),
+                                                  "_NET_ACTIVE_WINDOW", XA_WINDOW);
+        return active.empty() ? None : active.front();
+    }
+
+    bool keeps_above(Window window) {
+        const auto states = tools::property_atom_names(display_, window, "_NET_WM_STATE");
+        return std::ranges::count(states, std::string("_NET_WM_STATE_ABOVE")) > 0;
+    }
+
     Display* display_ = nullptr;
     fs::path dir_;
     fs::path log_;
@@ -154,10 +205,12 @@ class BiometricDriverX11 : public tools::XSessionSuite {
 };
 
 // A clipboard manager: owns CLIPBOARD_MANAGER and asks every new CLIPBOARD owner for its
-// targets and its text, the way such managers keep a history.
+// targets and its text, the way such managers keep a history. Without the manager's selection
+// it is any other program that reads the clipboard whenever it changes hands.
 class FakeClipboardManager {
   public:
-    FakeClipboardManager() : thread_([this] { run(); }) {}
+    explicit FakeClipboardManager(bool manager = true)
+        : manager_(manager), thread_([this] { run(); }) {}
     ~FakeClipboardManager() {
         stop_ = true;
         thread_.join();
@@ -209,8 +262,10 @@ class FakeClipboardManager {
         if (display == nullptr) return;
         const Window window =
             XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-        XSetSelectionOwner(display, XInternAtom(display, "CLIPBOARD_MANAGER", False), window,
-                           CurrentTime);
+        if (manager_) {
+            XSetSelectionOwner(display, XInternAtom(display, "CLIPBOARD_MANAGER", False), window,
+                               CurrentTime);
+        }
         const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
         const Atom hint = XInternAtom(display, "x-kde-passwordManagerHint", False);
         ready_ = true;
@@ -242,6 +297,7 @@ class FakeClipboardManager {
         XCloseDisplay(display);
     }
 
+    const bool manager_;
     std::atomic<bool> stop_ = false;
     std::atomic<bool> ready_ = false;
     std::mutex mutex_;
@@ -268,17 +324,41 @@ TEST_F(BiometricDriverX11, FingerprintFreshStartLogsInAndTypesTheCardNumber) {
     EXPECT_EQ(clipboard_owner(), static_cast<Window>(None)) << "the clipboard still has an owner";
 }
 
-TEST_F(BiometricDriverX11, AClipboardManagerIsToldThePasswordIsSecretAndNeverGetsIt) {
-    FakeClipboardManager manager;
-    ASSERT_TRUE(eventually([&] { return manager.ready(); }));
-    const auto result = drive("frista", kCard);
-    EXPECT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_TRUE(logged("login user=" + kUser + " password=" + kPassword + " ok")) << log_text();
-    const auto texts = manager.texts();
-    EXPECT_TRUE(manager.saw_secret_hint()) << "the password was not marked as a secret";
-    EXPECT_EQ(std::ranges::count(texts, kPassword), 0) << "the clipboard manager got the password";
-    // It was in a position to take the other values: the refusal is the password's alone.
-    EXPECT_GE(std::ranges::count(texts, kUser) + std::ranges::count(texts, kCard), 1);
+TEST_F(BiometricDriverX11, OnlyTheApplicationGetsThePasswordFromTheClipboard) {
+    for (const std::string app : {"frista", "fingerprint"}) {
+        SCOPED_TRACE(app);
+        end_fakes();
+        fs::remove(log_);
+        FakeClipboardManager manager;
+        FakeClipboardManager reader(false);
+        ASSERT_TRUE(eventually([&] { return manager.ready() && reader.ready(); }));
+        const auto result = drive(app, kCard);
+        EXPECT_EQ(result.exit_code, 0) << result.err;
+        EXPECT_TRUE(logged("login user=" + kUser + " password=" + kPassword + " ok")) << log_text();
+        EXPECT_TRUE(manager.saw_secret_hint()) << "the password was not marked as a secret";
+        for (auto* other : {&manager, &reader}) {
+            const auto texts = other->texts();
+            EXPECT_EQ(std::ranges::count(texts, kPassword), 0)
+                << (other == &manager ? "the clipboard manager" : "another program")
+                << " got the password";
+            // It was in a position to take the other values: the refusal is the password's.
+            EXPECT_GE(std::ranges::count(texts, kUser) + std::ranges::count(texts, kCard), 1);
+        }
+    }
+}
+
+TEST_F(BiometricDriverX11, ThePasswordIsGoneFromTheDriversEnvironmentWhileItDrives) {
+    auto& driver = start_drive("fingerprint", kCard);
+    // The application is started once the driver has taken its values.
+    ASSERT_TRUE(logged("start env=none")) << log_text();
+    std::ifstream environ_file("/proc/" + std::to_string(driver.pid()) + "/environ");
+    const std::string environ_text((std::istreambuf_iterator<char>(environ_file)),
+                                   std::istreambuf_iterator<char>());
+    EXPECT_NE(environ_text.find("KPS_FAKE_BIO_LOG="), std::string::npos)
+        << "the driver's environment could not be read";
+    EXPECT_EQ(environ_text.find(kPassword), std::string::npos)
+        << "the password is still in the driver's environment";
+    EXPECT_EQ(driver.wait_exit(30s), std::optional<int>(0));
 }
 
 TEST_F(BiometricDriverX11, FingerprintOnItsDashboardGetsOnlyTheCardNumber) {
@@ -335,19 +415,16 @@ TEST_F(BiometricDriverX11, FristaLogsInClosesTheResultPopupAndPastesTheCardWitho
     EXPECT_FALSE(logged_prefix("enter")) << log_text();
     EXPECT_EQ(clipboard_owner(), static_cast<Window>(None)) << "the clipboard still has an owner";
 
-    // Left for the patient: centred at the dashboard's size, above the kiosk.
+    // Left for the patient: centred at the dashboard's size, frame included, above the kiosk.
     const Window dashboard = window_titled("FRISTA - Pengenalan Wajah");
     ASSERT_NE(dashboard, static_cast<Window>(None));
-    XWindowAttributes attributes{};
+    std::array<long, 4> rect{};
     EXPECT_TRUE(eventually([&] {
-        XGetWindowAttributes(display_, dashboard, &attributes);
-        return attributes.width == 1206 && attributes.height == 549;
-    })) << "size "
-        << attributes.width << "x" << attributes.height;
-    EXPECT_TRUE(eventually([&] {
-        const auto states = tools::property_atom_names(display_, dashboard, "_NET_WM_STATE");
-        return std::ranges::count(states, std::string("_NET_WM_STATE_ABOVE")) > 0;
-    })) << "not kept above";
+        rect = outer_rect(dashboard);
+        return rect == std::array<long, 4>{37, 126, 1206, 549};
+    })) << "outer rectangle "
+        << rect[0] << "," << rect[1] << " " << rect[2] << "x" << rect[3];
+    EXPECT_TRUE(eventually([&] { return keeps_above(dashboard); })) << "not kept above";
 }
 
 TEST_F(BiometricDriverX11, FristaFailedLoginWithAWarningPopupIsNoDashboard) {
@@ -381,6 +458,152 @@ TEST_F(BiometricDriverX11, AnApplicationThatCannotStartFailsWithTheNotFoundText)
     const auto fingerprint = tools::run_process({KPS_DRIVER_PATH, "fingerprint"}, env);
     EXPECT_EQ(fingerprint.exit_code, 1);
     EXPECT_EQ(fingerprint.err, "Jendela aplikasi sidik jari tidak ditemukan\n");
+}
+
+// The warm-up leaves the application minimised (iconified with openbox's animation); the
+// patient's drive that follows must wait for it to come back before it clicks and types.
+TEST_F(BiometricDriverX11, APatientDriveAfterTheWarmUpTypesTheCardNumber) {
+    struct Case {
+        std::string app;
+        std::string title;
+        std::string typed;  // the log line of the card number arriving
+    };
+    const std::vector<Case> cases = {
+        {"fingerprint", kFingerprintTitle, "enter card=" + kCard},
+        {"frista", "FRISTA - Pengenalan Wajah", "card " + kCard},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.app);
+        end_fakes();
+        fs::remove(log_);
+        const auto warm_up = drive(c.app, "");
+        ASSERT_EQ(warm_up.exit_code, 0) << warm_up.err;
+        const Window app = window_titled(c.title);
+        ASSERT_NE(app, static_cast<Window>(None)) << log_text();
+        // Iconified and, once the animation has run, no longer on the screen.
+        ASSERT_TRUE(eventually([&] {
+            XWindowAttributes attributes{};
+            XGetWindowAttributes(display_, app, &attributes);
+            return tools::wm_state(display_, app) == 3 && attributes.map_state != IsViewable;
+        }));
+
+        const auto patient = drive(c.app, kCard);
+        EXPECT_EQ(patient.exit_code, 0) << patient.err;
+        EXPECT_TRUE(logged(c.typed)) << log_text();
+        EXPECT_EQ(active_window(), app) << "the application is not the active window";
+        EXPECT_EQ(count_prefix("login "), 1) << log_text();
+    }
+}
+
+TEST_F(BiometricDriverX11, AnOffScreenWindowIsMovedBackAndTypedInto) {
+    start_fake("After.exe", {{"KPS_FAKE_BIO_START", "dashboard"}});
+    Window app = None;
+    ASSERT_TRUE(eventually([&] { return (app = window_titled(kFingerprintTitle)) != None; }));
+    XMoveWindow(display_, app, -300, -200);
+    XFlush(display_);
+    ASSERT_TRUE(eventually([&] { return outer_rect(app)[0] < 0 && outer_rect(app)[1] < 0; }))
+        << "the window manager did not move the window off the screen";
+
+    const auto result = drive("fingerprint", kCard);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_TRUE(logged("enter card=" + kCard)) << log_text();
+    const auto rect = outer_rect(app);
+    EXPECT_EQ(rect[0], 50);
+    EXPECT_EQ(rect[1], 50);
+    EXPECT_FALSE(keeps_above(app)) << "left above other windows";
+}
+
+// FRISTA, left above every window for a patient who then switches to the fingerprint
+// application: nothing meant for the fingerprint application may reach FRISTA.
+TEST_F(BiometricDriverX11, AFingerprintDriveTypesNothingIntoFristaKeptAbove) {
+    const std::string other_card = "0004444444444";
+    for (const bool fingerprint_running : {false, true}) {
+        SCOPED_TRACE(fingerprint_running ? "fingerprint on its dashboard" : "fingerprint started");
+        end_fakes();
+        fs::remove(log_);
+        const fs::path frista_log = dir_ / "frista.log";
+        fs::remove(frista_log);
+        start_fake("frista", {{"KPS_FAKE_BIO_START", "dashboard"},
+                              {"KPS_FAKE_BIO_LOG", frista_log.string()}});
+        Window frista = None;
+        ASSERT_TRUE(eventually(
+            [&] { return (frista = window_titled("FRISTA - Pengenalan Wajah")) != None; }));
+        const auto face = drive("frista", other_card, {{"KPS_FAKE_BIO_LOG", frista_log.string()}});
+        ASSERT_EQ(face.exit_code, 0) << face.err;
+        ASSERT_TRUE(eventually([&] { return keeps_above(frista); }));
+        if (fingerprint_running) {
+            start_fake("After.exe", {{"KPS_FAKE_BIO_START", "dashboard"}});
+            ASSERT_TRUE(eventually([&] { return window_titled(kFingerprintTitle) != None; }));
+        }
+
+        const auto result = drive("fingerprint", kCard);
+        EXPECT_EQ(result.exit_code, 0) << result.err;
+        EXPECT_TRUE(logged("enter card=" + kCard)) << log_text();
+        EXPECT_EQ(log_lines(frista_log),
+                  (std::vector<std::string>{"start env=none", "dashboard", "card " + other_card}))
+            << "FRISTA received input meant for the fingerprint application:\n"
+            << log_text(frista_log);
+        EXPECT_FALSE(keeps_above(frista));
+    }
+}
+
+TEST_F(BiometricDriverX11, ARejectedFingerprintLoginFailsAndTypesNothingMore) {
+    const auto result = drive("fingerprint", kCard, {{"KPS_FAKE_BIO_REJECT", "1"}});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err,
+              "Login aplikasi sidik jari tidak berhasil atau dashboard tidak terdeteksi\n");
+    EXPECT_TRUE(logged("login user=" + kUser + " password=" + kPassword + " rejected"))
+        << log_text();
+    EXPECT_EQ(count_prefix("card "), 0) << log_text();
+    EXPECT_EQ(count_prefix("enter"), 1) << "only the login's Enter:\n" << log_text();
+}
+
+TEST_F(BiometricDriverX11, AMinimisedFristaNoLongerKeepsAbove) {
+    start_fake("frista", {{"KPS_FAKE_BIO_START", "dashboard"}});
+    Window frista = None;
+    ASSERT_TRUE(
+        eventually([&] { return (frista = window_titled("FRISTA - Pengenalan Wajah")) != None; }));
+    ASSERT_EQ(drive("frista", kCard).exit_code, 0);
+    ASSERT_TRUE(eventually([&] { return keeps_above(frista); }));
+    const auto warm_up = drive("frista", "");
+    EXPECT_EQ(warm_up.exit_code, 0) << warm_up.err;
+    EXPECT_TRUE(eventually([&] { return tools::wm_state(display_, frista) == 3; }));
+    EXPECT_FALSE(keeps_above(frista));
+}
+
+TEST_F(BiometricDriverX11, TwoDriversFromTwoProcessesDriveOneAfterTheOther) {
+    const std::string first = "0001111111111";
+    const std::string second = "0002222222222";
+    auto& one = start_drive("frista", first);
+    auto& two = start_drive("frista", second);
+    EXPECT_EQ(one.wait_exit(60s), std::optional<int>(0));
+    EXPECT_EQ(two.wait_exit(60s), std::optional<int>(0));
+    const auto lines = log_lines();
+    EXPECT_EQ(std::ranges::count(lines, std::string("start env=none")), 1)
+        << "FRISTA was started twice:\n"
+        << log_text();
+    EXPECT_EQ(count_prefix("login "), 1) << log_text();
+    std::vector<std::string> cards;
+    std::ranges::copy_if(lines, std::back_inserter(cards),
+                         [](const std::string& l) { return l.starts_with("card "); });
+    std::ranges::sort(cards);
+    EXPECT_EQ(cards, (std::vector<std::string>{"card " + first, "card " + second}))
+        << "each card number must arrive whole, into a cleared box:\n"
+        << log_text();
+}
+
+TEST_F(BiometricDriverX11, ADriverThatDoesNotGetItsTurnFailsWithTheBusyText) {
+    const fs::path path = drive_lock_path(session_->display());
+    ASSERT_FALSE(path.empty());
+    const int held = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0) << path;
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    // The turn's 60 s bound, scaled down to 1.2 s.
+    const auto result = drive("frista", kCard, {{"KPS_BIOMETRIC_TIME_SCALE", "0.02"}});
+    close(held);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, "Otomasi biometrik lain masih berjalan\n");
+    EXPECT_TRUE(log_lines().empty()) << "an application was started:\n" << log_text();
 }
 
 }  // namespace

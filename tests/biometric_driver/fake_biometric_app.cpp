@@ -10,10 +10,12 @@
 //   enter card=<text>      Return pressed on the dashboard
 //   enter login            Return pressed on the login form
 //   popup closed           the result pop-up was asked to close
+// The fingerprint application turns its login window into its dashboard, which is larger,
+// under the same title; FRISTA replaces its login window by its dashboard window.
 // KPS_FAKE_BIO_START=dashboard starts logged in, =hidden runs without any window.
-// KPS_FAKE_BIO_REJECT=1 refuses every login: FRISTA keeps its login window and shows an owned
-// warning pop-up. KPS_FAKE_BIO_RESULT_POPUP=1 shows FRISTA's "Hasil Pengenalan Wajah" pop-up
-// beside its dashboard.
+// KPS_FAKE_BIO_REJECT=1 refuses every login: the login form stays as it was, and FRISTA shows
+// an owned warning pop-up. KPS_FAKE_BIO_RESULT_POPUP=1 shows FRISTA's "Hasil Pengenalan Wajah"
+// pop-up beside its dashboard.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -116,11 +118,15 @@ void show_login() {
     }
 }
 
+constexpr int kFingerprintDashboardWidth = 1000;
+constexpr int kFingerprintDashboardHeight = 700;
+const std::vector<Box> kFingerprintDashboardBoxes = {{"card", 0.25, 0.25, 0.75, 0.31}};
+
 void show_dashboard() {
     record("dashboard");
     if (fingerprint) {
-        open_window("Aplikasi Verifikasi dan Registrasi Sidik Jari", 800, 600, View::Dashboard,
-                    {{"card", 0.25, 0.25, 0.75, 0.31}});
+        open_window("Aplikasi Verifikasi dan Registrasi Sidik Jari", kFingerprintDashboardWidth,
+                    kFingerprintDashboardHeight, View::Dashboard, kFingerprintDashboardBoxes);
     } else {
         // The result pop-up of an earlier recognition is already up when the dashboard shows,
         // as with the real application: it is mapped (and managed) first.
@@ -144,8 +150,10 @@ void submit_login(Window window) {
         return;
     }
     if (fingerprint) {
-        // The same window title on both screens, as the real application has.
-        app = AppWindow{View::Dashboard, {{"card", 0.25, 0.25, 0.75, 0.31}}};
+        // The same window and title on both screens, as the real application has; the
+        // dashboard needs more room than the login form.
+        app = AppWindow{View::Dashboard, kFingerprintDashboardBoxes};
+        XResizeWindow(display, window, kFingerprintDashboardWidth, kFingerprintDashboardHeight);
         record("dashboard");
     } else {
         windows.erase(window);

@@ -1,6 +1,7 @@
-// One patient launch through the kiosk: launch_biometric_cmd (run by kps-invoke, with the
-// fingerprint application configured as the fake) starts the real kps-biometric-driver, which
-// logs the officer in and types the card number into the fake's form.
+// Patient launches and warm-ups through the kiosk: launch_biometric_cmd and
+// warmup_biometrics_cmd (run by kps-invoke, with the fingerprint application configured as the
+// fake) start the real kps-biometric-driver, which logs the officer in and types the card
+// number into the fake's form, or leaves it minimised.
 #include <gtest/gtest.h>
 // After gtest: Xlib's None macro breaks gtest's headers.
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,45 +33,90 @@ std::vector<std::string> read_lines(const fs::path& path) {
     return lines;
 }
 
-TEST(KioskBiometricLaunchX11, TheCardNumberArrivesInTheApplicationsForm) {
-    std::string error;
-    const auto session = tools::XSession::start(error);
-    ASSERT_NE(session, nullptr) << error;
-    platform::kill_processes_named("after");
+class KioskBiometricLaunchX11 : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        session_ = tools::XSession::start(error);
+        ASSERT_NE(session_, nullptr) << error;
+        platform::kill_processes_named("after");
+        config::AppConfig config;
+        config.biometric = config::BiometricConfig{
+            .url_aplikasi_fingerprint = fs::path(KPS_FAKE_BIOMETRIC_DIR) / "After.exe",
+            .user_finger = "petugas",
+            .password_finger = "rahasia-pw",
+            .methods = config::BiometricMethods::Fingerprint,
+        };
+        folder_.store(config);
+        log_ = folder_.path() / "fake.log";
+    }
+    void TearDown() override { platform::kill_processes_named("after"); }
 
-    app::testing::ConfigFolder folder;
-    config::AppConfig config;
-    config.biometric = config::BiometricConfig{
-        .url_aplikasi_fingerprint = fs::path(KPS_FAKE_BIOMETRIC_DIR) / "After.exe",
-        .user_finger = "petugas",
-        .password_finger = "rahasia-pw",
-        .methods = config::BiometricMethods::Fingerprint,
-    };
-    folder.store(config);
-    const fs::path log = folder.path() / "fake.log";
+    tools::ProcessResult invoke(const std::string& command, const std::string& args) {
+        return tools::run_process({KPS_INVOKE_PATH, command, args},
+                                  {{"APPDATA", folder_.path().string()},
+                                   {"KPS_FAKE_BIO_LOG", log_.string()},
+                                   {"KPS_BIOMETRIC_TIME_SCALE", "0.2"}});
+    }
 
+    // The launch returns once the driver runs; the driver goes on alone.
+    bool card_arrives(const std::string& line) {
+        for (int i = 0; i < 300; ++i) {
+            if (std::ranges::count(read_lines(log_), line) > 0) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+
+    std::string log_text() const {
+        std::string text;
+        for (const auto& line : read_lines(log_)) text += line + "\n";
+        return text;
+    }
+
+    std::unique_ptr<tools::XSession> session_;
+    app::testing::ConfigFolder folder_;
+    fs::path log_;
+};
+
+TEST_F(KioskBiometricLaunchX11, TheCardNumberArrivesInTheApplicationsForm) {
     const auto reply =
-        tools::run_process({KPS_INVOKE_PATH, "launch_biometric_cmd",
-                            R"({"jenis":"fingerprint","noKartu":" 0009876543210 "})"},
-                           {{"APPDATA", folder.path().string()},
-                            {"KPS_FAKE_BIO_LOG", log.string()},
-                            {"KPS_BIOMETRIC_TIME_SCALE", "0.2"}});
+        invoke("launch_biometric_cmd", R"({"jenis":"fingerprint","noKartu":" 0009876543210 "})");
     EXPECT_EQ(reply.exit_code, 0) << reply.err;
     EXPECT_NE(reply.out.find(R"({"ok":null})"), std::string::npos) << reply.out << reply.err;
+    EXPECT_TRUE(card_arrives("enter card=0009876543210")) << "the card number did not arrive:\n"
+                                                          << log_text();
+    EXPECT_EQ(std::ranges::count(read_lines(log_), std::string("start env=none")), 1) << log_text();
+    EXPECT_EQ(std::ranges::count(read_lines(log_),
+                                 std::string("login user=petugas password=rahasia-pw ok")),
+              1)
+        << log_text();
+}
 
-    bool typed = false;
-    for (int i = 0; i < 300 && !typed; ++i) {
-        typed = std::ranges::count(read_lines(log), std::string("enter card=0009876543210")) > 0;
-        if (!typed) std::this_thread::sleep_for(100ms);
-    }
-    std::string text;
-    for (const auto& line : read_lines(log)) text += line + "\n";
-    EXPECT_TRUE(typed) << "the card number did not arrive:\n" << text;
-    EXPECT_TRUE(std::ranges::count(read_lines(log), std::string("start env=none")) == 1) << text;
-    EXPECT_TRUE(std::ranges::count(read_lines(log),
-                                   std::string("login user=petugas password=rahasia-pw ok")) == 1)
-        << text;
-    platform::kill_processes_named("after");
+// The start-up warm-up leaves the application minimised; a patient's launch afterwards must
+// still bring it back and type the card number into it.
+TEST_F(KioskBiometricLaunchX11, AfterTheWarmUpAPatientLaunchTypesTheCardNumber) {
+    const auto warm_up = invoke("warmup_biometrics_cmd", "{}");
+    EXPECT_NE(warm_up.out.find(R"({"ok":{"succeeded":["Sidik Jari"],"failed":[]}})"),
+              std::string::npos)
+        << warm_up.out << warm_up.err << log_text();
+    const auto reply =
+        invoke("launch_biometric_cmd", R"({"jenis":"fingerprint","noKartu":"0004444444444"})");
+    EXPECT_NE(reply.out.find(R"({"ok":null})"), std::string::npos) << reply.out << reply.err;
+    EXPECT_TRUE(card_arrives("enter card=0004444444444")) << "the card number did not arrive:\n"
+                                                          << log_text();
+    EXPECT_EQ(std::ranges::count(read_lines(log_), std::string("start env=none")), 1) << log_text();
+}
+
+TEST_F(KioskBiometricLaunchX11, ARejectedLoginFailsTheWarmUp) {
+    const auto reply = tools::run_process({KPS_INVOKE_PATH, "warmup_biometrics_cmd", "{}"},
+                                          {{"APPDATA", folder_.path().string()},
+                                           {"KPS_FAKE_BIO_LOG", log_.string()},
+                                           {"KPS_FAKE_BIO_REJECT", "1"},
+                                           {"KPS_BIOMETRIC_TIME_SCALE", "0.2"}});
+    const std::string failed =
+        R"x({"ok":{"succeeded":[],"failed":["Sidik Jari: Otomasi sidik jari gagal (kode: 1)"]}})x";
+    EXPECT_NE(reply.out.find(failed), std::string::npos) << reply.out << reply.err << log_text();
 }
 
 }  // namespace

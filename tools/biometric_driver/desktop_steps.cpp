@@ -17,6 +17,26 @@ namespace keysym = platform::keysym;
 // not asked for it by then, for up to a second more.
 constexpr milliseconds kPasteSettle = 30ms + 50ms;
 constexpr milliseconds kPasteLimit = 1000ms;
+// The window manager's time to show a window as asked: the 2 s the application's own boxes
+// are given to come up. Not scaled: it is the window manager that is waited for.
+constexpr milliseconds kWindowManagerLimit = 2000ms;
+constexpr milliseconds kWindowManagerInterval = 20ms;
+
+bool is_active(DriverDesktop& desktop, platform::XWindowId window) {
+    return desktop.windows.active_window() == window;
+}
+
+bool shown_as(DriverDesktop& desktop, platform::XWindowId window, const ShownAs& as) {
+    const auto now = desktop.windows.describe(window);
+    if (!now || !now->viewable || now->iconic || now->hidden) return false;
+    if (as.place) {
+        const auto rect = desktop.windows.outer_rect(window);
+        if (!rect || rect->x != as.place->x || rect->y != as.place->y) return false;
+        if (as.place->width != 0 && rect->width != as.place->width) return false;
+        if (as.place->height != 0 && rect->height != as.place->height) return false;
+    }
+    return !as.active || is_active(desktop, window);
+}
 
 }  // namespace
 
@@ -42,6 +62,11 @@ std::optional<platform::DesktopWindow> shown_window(DriverDesktop& desktop,
     return std::nullopt;
 }
 
+bool wait_shown(DriverDesktop& desktop, platform::XWindowId window, const ShownAs& as) {
+    return poll_until(kWindowManagerLimit, kWindowManagerInterval,
+                      [&] { return shown_as(desktop, window, as); });
+}
+
 bool activate_by_title(DriverDesktop& desktop, std::string_view title) {
     const std::string wanted = lower_ascii(title);
     const auto windows = desktop.windows.client_windows_top_first();
@@ -54,12 +79,20 @@ bool activate_by_title(DriverDesktop& desktop, std::string_view title) {
     }
     if (match == windows.end()) return false;
     desktop.windows.activate(match->id);
+    wait_shown(desktop, match->id, {.active = true});
     return true;
+}
+
+bool ensure_active(DriverDesktop& desktop, const AppWindow& app) {
+    if (is_active(desktop, app.id)) return true;
+    desktop.windows.restore(app.id);
+    desktop.windows.activate(app.id);
+    return wait_shown(desktop, app.id, {.active = true});
 }
 
 void click_relative(DriverDesktop& desktop, platform::XWindowId window, double x, double y,
                     int min_width, int min_height) {
-    const auto rect = desktop.windows.geometry(window);
+    const auto rect = desktop.windows.outer_rect(window);
     if (!rect || rect->width <= min_width || rect->height <= min_height) return;
     desktop.windows.move_pointer(rect->x + static_cast<int>(std::lround(rect->width * x)),
                                  rect->y + static_cast<int>(std::lround(rect->height * y)));
@@ -70,23 +103,32 @@ void click_relative(DriverDesktop& desktop, platform::XWindowId window, double x
     pause(30ms);
 }
 
-void paste_exact_text(DriverDesktop& desktop, const std::string& value, bool secret) {
-    if (value.empty()) return;
+bool paste_exact_text(DriverDesktop& desktop, const AppWindow& app, const std::string& value,
+                      bool secret) {
+    if (value.empty()) return true;
+    if (!ensure_active(desktop, app)) return false;
     desktop.windows.press_keys({keysym::kControl, keysym::kA});
     desktop.windows.press_keys({keysym::kBackSpace});
     pause(25ms);
-    // A selection that cannot be taken leaves the box empty; the drive goes on, as with any
-    // other step the application did not take.
+    // The focus may have moved while the clipboard was being taken: the paste key is pressed
+    // only into the application's window. A selection that cannot be taken leaves the box
+    // empty; the drive goes on, as with any other step the application did not take.
+    bool pasted = true;
     desktop.clipboard->paste(
-        value, secret,
+        value, secret ? std::optional<pid_t>(app.pid) : std::nullopt,
         [&] {
-            desktop.windows.press_keys({keysym::kControl, keysym::kV});
+            pasted = is_active(desktop, app.id);
+            if (pasted) desktop.windows.press_keys({keysym::kControl, keysym::kV});
+            return pasted;
         },
         kPasteSettle, kPasteLimit);
+    return pasted;
 }
 
-void press_key(DriverDesktop& desktop, std::uint32_t keysym) {
+bool press_key(DriverDesktop& desktop, const AppWindow& app, std::uint32_t keysym) {
+    if (!ensure_active(desktop, app)) return false;
     desktop.windows.press_keys({keysym});
+    return true;
 }
 
 }  // namespace kps::biometric_driver

@@ -1,7 +1,10 @@
 // The window and input steps both drives share, over the platform's X11 layer: finding a
-// window by its title, telling whether a window is still shown, relative clicks and exact-text
-// pastes through the clipboard.
+// window by its title, waiting until the window manager shows a window as asked, relative
+// clicks, and key presses and exact-text pastes that reach the application's own window or
+// nothing at all.
 #pragma once
+
+#include <sys/types.h>
 
 #include <memory>
 #include <optional>
@@ -18,6 +21,12 @@ struct DriverDesktop {
     std::unique_ptr<platform::ClipboardOffer> clipboard;
 };
 
+// The application window a drive types into, and the application's process.
+struct AppWindow {
+    platform::XWindowId id = 0;
+    pid_t pid = 0;
+};
+
 // None when DISPLAY names no reachable X server.
 std::optional<DriverDesktop> open_desktop();
 
@@ -27,22 +36,44 @@ std::string lower_ascii(std::string_view text);
 std::optional<platform::DesktopWindow> shown_window(DriverDesktop& desktop,
                                                     platform::XWindowId window);
 
+// What a window is asked to become: always on the screen (mapped, neither minimised nor
+// hidden); at an outer position and size when given; the active window when asked.
+struct ShownAs {
+    std::optional<platform::WindowRect> place;  // a width or height of 0 is not checked
+    bool active = false;
+};
+
+// Waits until the window manager shows `window` as asked, at most 2 s: it de-iconifies,
+// moves and activates windows in its own time (an animated de-iconify takes a while), and
+// input sent before then lands elsewhere. False when it has not by then.
+bool wait_shown(DriverDesktop& desktop, platform::XWindowId window, const ShownAs& as = {});
+
 // Activates the first window whose title equals `title` or begins with it (letter case
-// aside), the way the desktop's activation by title picks one; false when none has it.
+// aside), the way the desktop's activation by title picks one, and waits for it; false when
+// none has it.
 bool activate_by_title(DriverDesktop& desktop, std::string_view title);
 
-// A left click at Left + width × x, Top + height × y of the window's inside, with the pauses
-// around the button press; nothing when the window's size cannot be read or is not larger
-// than `min_width` by `min_height`.
+// True when the application's window is the active one; when it is not, it is shown and
+// activated again and given the window manager's time, once.
+bool ensure_active(DriverDesktop& desktop, const AppWindow& app);
+
+// A left click at Left + width × x, Top + height × y of the window's outer rectangle, with
+// the pauses around the button press; nothing when the rectangle cannot be read or is not
+// larger than `min_width` by `min_height`.
 void click_relative(DriverDesktop& desktop, platform::XWindowId window, double x, double y,
                     int min_width = 0, int min_height = 0);
 
 // Clears the focused box (Control+A, BackSpace) and pastes `value` into it through the
 // clipboard, so that no typed key carries the value and every character arrives unchanged;
-// the clipboard has no owner afterwards. Nothing for an empty value. `secret` marks the value
-// for clipboard managers and keeps it from them.
-void paste_exact_text(DriverDesktop& desktop, const std::string& value, bool secret = false);
+// the clipboard has no owner afterwards. Nothing for an empty value. A `secret` is marked for
+// clipboard managers and served to the application's process alone. Every key goes to the
+// application's window: false, with nothing typed or pasted, when it is not the active window
+// (ensure_active).
+bool paste_exact_text(DriverDesktop& desktop, const AppWindow& app, const std::string& value,
+                      bool secret = false);
 
-void press_key(DriverDesktop& desktop, std::uint32_t keysym);
+// Presses the key in the application's window; false, without pressing it, when that is not
+// the active window (ensure_active).
+bool press_key(DriverDesktop& desktop, const AppWindow& app, std::uint32_t keysym);
 
 }  // namespace kps::biometric_driver

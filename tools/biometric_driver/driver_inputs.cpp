@@ -1,6 +1,7 @@
 #include "driver_inputs.h"
 
 #include <stdlib.h>
+#include <string.h>
 
 #include <string_view>
 #include <vector>
@@ -17,12 +18,23 @@ std::string read(const char* name) {
     return value != nullptr ? value : "";
 }
 
+// Reads the variable and overwrites its value where it lies: unsetenv only takes the entry out
+// of the list, and the bytes of the environment the process started with stay readable to
+// anyone who may read /proc/<pid>/environ.
+std::string read_and_wipe(const char* name) {
+    char* value = std::getenv(name);
+    if (value == nullptr) return "";
+    std::string text = value;
+    explicit_bzero(value, text.size());
+    return text;
+}
+
 }  // namespace
 
 DriverInputs take_driver_inputs() {
     DriverInputs inputs{
         .officer_user = read("BIOMETRIC_OFFICER_USER"),
-        .officer_password = read("BIOMETRIC_OFFICER_PASSWORD"),
+        .officer_password = read_and_wipe("BIOMETRIC_OFFICER_PASSWORD"),
         .card_number = read("BIOMETRIC_CARD_NUMBER"),
         .app_path = read("BIOMETRIC_APP_PATH"),
     };

@@ -15,7 +15,7 @@ struct DriverInputs {
 };
 
 // Reads the four variables and removes every BIOMETRIC_* variable from this process's
-// environment.
+// environment; the password's bytes are overwritten first, in place.
 DriverInputs take_driver_inputs();
 
 }  // namespace kps::biometric_driver

@@ -6,11 +6,15 @@
 
 #include <expected>
 #include <string>
+#include <string_view>
 
 #include "desktop_steps.h"
 #include "driver_inputs.h"
 
 namespace kps::biometric_driver {
+
+// FRISTA's process name (lower-cased, without ".exe").
+inline constexpr std::string_view kFristaProcessName = "frista";
 
 // The fingerprint application (After.exe).
 std::expected<void, std::string> drive_fingerprint(DriverDesktop& desktop,

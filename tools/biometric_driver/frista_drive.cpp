@@ -20,7 +20,6 @@ namespace keysym = platform::keysym;
 using platform::ScreenSize;
 using platform::XWindowId;
 
-constexpr std::string_view kProcessName = "frista";
 // Helper windows of the toolkit and the input method, never FRISTA's own.
 constexpr std::array<std::string_view, 3> kExcludedClasses = {"TtkMonitorClass", "MSCTFIME UI",
                                                               "IME"};
@@ -44,7 +43,7 @@ constexpr std::string_view kNoDashboard = "Login FRISTA tidak berpindah ke dashb
 constexpr std::string_view kDashboardInactive = "Jendela dashboard FRISTA tidak aktif";
 
 struct FristaWindow {
-    XWindowId id = 0;
+    AppWindow app;
     std::string title;
 };
 
@@ -67,15 +66,15 @@ std::optional<FristaWindow> find_frista_window(DriverDesktop& desktop) {
             window.title == kResultPopupTitle) {
             continue;
         }
-        if (platform::program_name_of(*window.pid) != kProcessName) {
+        if (platform::program_name_of(*window.pid) != kFristaProcessName) {
             continue;
         }
         if (excluded_class(window.window_class)) continue;
         if (!window.iconic) {
-            const auto rect = desktop.windows.geometry(window.id);
+            const auto rect = desktop.windows.outer_rect(window.id);
             if (!rect || rect->width <= kMinWidth || rect->height <= kMinHeight) continue;
         }
-        return FristaWindow{window.id, window.title};
+        return FristaWindow{{window.id, *window.pid}, window.title};
     }
     return std::nullopt;
 }
@@ -84,46 +83,44 @@ bool is_login(const FristaWindow& window) {
     return lower_ascii(window.title).contains(kLoginWord);
 }
 
-// Restores the window, gives it `size` centred on the screen, keeps it above the kiosk and
-// activates it. (The Alt press that lifts the desktop's foreground lock on Windows has no X11
-// counterpart: activation requests marked as a pager's are taken.)
+// Restores the window, gives it the outer `size` centred on the screen, keeps it above the
+// kiosk and activates it, and waits until the window manager shows it so. (The Alt press that
+// lifts the desktop's foreground lock on Windows has no X11 counterpart: activation requests
+// marked as a pager's are taken.)
 void center_window(DriverDesktop& desktop, XWindowId window, ScreenSize size) {
     const auto shown = shown_window(desktop, window);
     desktop.windows.restore(window);
     if (shown && shown->iconic) pause(60ms);
+    wait_shown(desktop, window);
     const ScreenSize screen = desktop.windows.screen_size();
     const auto centred = [](int free) {
         const int position = static_cast<int>(std::lround(free / 2.0));
         return position < 0 ? kFallbackPosition : position;
     };
+    const platform::WindowRect place{centred(screen.width - size.width),
+                                     centred(screen.height - size.height), size.width, size.height};
     desktop.windows.set_keep_above(window, true);
-    desktop.windows.move_resize(window, centred(screen.width - size.width),
-                                centred(screen.height - size.height), size);
+    desktop.windows.move_resize(window, place.x, place.y, size);
     desktop.windows.activate(window);
-    desktop.windows.sync();
+    wait_shown(desktop, window, {.place = place, .active = true});
 }
 
-// Whether the active window belongs to a FRISTA process.
-bool frista_in_front(DriverDesktop& desktop) {
-    const auto active = desktop.windows.active_window();
-    if (!active) return false;
-    const auto window = shown_window(desktop, *active);
-    return window && window->pid && platform::program_name_of(*window->pid) == kProcessName;
-}
-
+// The foreground check: FRISTA's window is the active one, if need be after its activation
+// by title.
 std::expected<void, std::string> bring_forward(DriverDesktop& desktop, const FristaWindow& window,
                                                std::string_view failure) {
-    if (frista_in_front(desktop)) return {};
+    const auto in_front = [&] { return desktop.windows.active_window() == window.app.id; };
+    if (in_front()) return {};
     activate_by_title(desktop, window.title);
     pause(150ms);
-    if (frista_in_front(desktop)) return {};
+    if (in_front()) return {};
     return std::unexpected(std::string(failure));
 }
 
 std::expected<FristaWindow, std::string> find_or_start(DriverDesktop& desktop,
                                                        const DriverInputs& inputs) {
     const auto find = [&] { return find_frista_window(desktop); };
-    std::optional<FristaWindow> window = find_running(kProcessName, find);
+    std::optional<FristaWindow> window = find_running(kFristaProcessName, find);
     if (!window) window = start_and_find(inputs.app_path, find);
     if (!window) return std::unexpected(std::string(kNotFound));
 
@@ -140,17 +137,18 @@ std::expected<FristaWindow, std::string> find_or_start(DriverDesktop& desktop,
 
 std::expected<FristaWindow, std::string> log_in(DriverDesktop& desktop, FristaWindow window,
                                                 const DriverInputs& inputs) {
-    center_window(desktop, window.id, kLoginSize);
+    const auto inactive = [] { return std::unexpected(std::string(kLoginInactive)); };
+    center_window(desktop, window.app.id, kLoginSize);
     pause(250ms);
     if (auto front = bring_forward(desktop, window, kLoginInactive); !front) {
         return std::unexpected(front.error());
     }
-    click_relative(desktop, window.id, 0.50, 0.42);  // user box
-    paste_exact_text(desktop, inputs.officer_user);
-    press_key(desktop, keysym::kTab);
+    click_relative(desktop, window.app.id, 0.50, 0.42);  // user box
+    if (!paste_exact_text(desktop, window.app, inputs.officer_user)) return inactive();
+    if (!press_key(desktop, window.app, keysym::kTab)) return inactive();
     pause(100ms);
-    paste_exact_text(desktop, inputs.officer_password, true);
-    click_relative(desktop, window.id, 0.50, 0.74);  // login button, pressed once
+    if (!paste_exact_text(desktop, window.app, inputs.officer_password, true)) return inactive();
+    click_relative(desktop, window.app.id, 0.50, 0.74);  // login button, pressed once
 
     std::optional<FristaWindow> dashboard;
     const auto deadline = std::chrono::steady_clock::now() + bound(kDashboardLimit);
@@ -184,17 +182,19 @@ std::expected<void, std::string> drive_frista(DriverDesktop& desktop, const Driv
     close_result_popups(desktop);
 
     if (inputs.card_number.empty()) {
-        desktop.windows.minimize_and_lower(window->id);
+        desktop.windows.minimize_and_lower(window->app.id);
         desktop.windows.sync();
         return {};
     }
-    center_window(desktop, window->id, kDashboardSize);
+    center_window(desktop, window->app.id, kDashboardSize);
     pause(200ms);
     if (auto front = bring_forward(desktop, *window, kDashboardInactive); !front) return front;
     // The input box cannot be looked up: the click at the centre lands in it. No Enter: FRISTA
     // starts the recognition itself.
-    click_relative(desktop, window->id, 0.50, 0.50);
-    paste_exact_text(desktop, inputs.card_number);
+    click_relative(desktop, window->app.id, 0.50, 0.50);
+    if (!paste_exact_text(desktop, window->app, inputs.card_number)) {
+        return std::unexpected(std::string(kDashboardInactive));
+    }
     desktop.windows.sync();
     return {};
 }

@@ -3,14 +3,21 @@
 // number, leaves it logged in and minimised (warm-up). Started by the kiosk with its values in
 // BIOMETRIC_OFFICER_USER, BIOMETRIC_OFFICER_PASSWORD, BIOMETRIC_CARD_NUMBER and
 // BIOMETRIC_APP_PATH. Exit status 0 on success; 1 with the reason on standard error.
+#include <chrono>
 #include <cstdio>
 #include <string_view>
 
+#include "drive_lock.h"
 #include "drives.h"
+#include "timing.h"
 
 namespace {
 
 using namespace kps::biometric_driver;
+using namespace std::chrono_literals;
+
+// As long as the kiosk waits for its own turn to drive.
+constexpr std::chrono::milliseconds kTurnWait = 60000ms;
 
 int fail(std::string_view text) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
@@ -26,6 +33,8 @@ int main(int argc, char** argv) {
     if (app != "fingerprint" && app != "frista") {
         return fail("usage: kps-biometric-driver fingerprint|frista");
     }
+    const auto turn = take_drive_lock(bound(kTurnWait));
+    if (!turn) return fail(turn.error());
     auto desktop = open_desktop();
     if (!desktop) {
         return fail(app == "frista" ? "Jendela FRISTA tidak ditemukan"
