@@ -68,10 +68,12 @@ export default function AdmissionQueueScreen({ onBackToHome }) {
     }
   };
 
+  // Also on the taken number, so that the screen returns home when the patient walks away.
+  const countdown = <IdleCountdown onTimeout={onBackToHome} isActive={!busy} />;
   return (
     <div className="flex h-full min-h-0 animate-fade-in flex-col px-8 py-6">
       {ticket ? (
-        <TakenNumber ticket={ticket} onDone={onBackToHome} />
+        <TakenNumber ticket={ticket} onDone={onBackToHome} countdown={countdown} />
       ) : (
         <TakeView
           waiting={waiting}
@@ -80,6 +82,7 @@ export default function AdmissionQueueScreen({ onBackToHome }) {
           onRefresh={refreshCount}
           onTake={takeNumber}
           onBackToHome={onBackToHome}
+          countdown={countdown}
         />
       )}
       <AlertModal
@@ -94,7 +97,7 @@ export default function AdmissionQueueScreen({ onBackToHome }) {
   );
 }
 
-function TakeView({ waiting, now, busy, onRefresh, onTake, onBackToHome }) {
+function TakeView({ waiting, now, busy, onRefresh, onTake, onBackToHome, countdown }) {
   return (
     <>
       <div className="mb-6 flex shrink-0 items-center gap-5">
@@ -171,15 +174,16 @@ function TakeView({ waiting, now, busy, onRefresh, onTake, onBackToHome }) {
         <p className="flex-1 text-center text-sm text-slate-500">
           Silakan ambil nomor antrean dan tunggu panggilan di layar monitor
         </p>
-        <IdleCountdown onTimeout={onBackToHome} />
+        {countdown}
       </div>
     </>
   );
 }
 
-function TakenNumber({ ticket, onDone }) {
+function TakenNumber({ ticket, onDone, countdown }) {
   return (
     <div className="flex min-h-0 flex-1 flex-col items-center justify-center overflow-y-auto text-center">
+      <div className="mb-2 shrink-0">{countdown}</div>
       <CheckCircle2 className="mb-2 h-14 w-14 shrink-0 text-emerald-600" aria-hidden="true" />
       <h2 className="text-3xl font-black tracking-tight text-slate-900">NOMOR ANTREAN BERHASIL DIAMBIL</h2>
       <p className="mb-4 text-base text-slate-500">Silakan simpan struk kertas yang telah keluar dari printer</p>

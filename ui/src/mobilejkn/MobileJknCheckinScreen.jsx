@@ -365,7 +365,10 @@ export default function MobileJknCheckinScreen({ onBackToHome }) {
           <h2 className="text-3xl font-black tracking-tight text-slate-900">CHECK-IN MOBILE JKN</h2>
           <p className="text-base text-slate-500">Scan QR Code atau masukkan No. Kartu BPJS untuk verifikasi antrean</p>
         </div>
-        <IdleCountdown onTimeout={onBackToHome} isActive={!busy && !overlayOpen} />
+        {/* Runs whatever dialog is open, so that nothing of a patient who walked away stays on
+            screen; paused only while the patient's own request or the biometric wait (bounded
+            by itself) runs. */}
+        <IdleCountdown onTimeout={onBackToHome} isActive={!busy && !bio.isWaitingBiometric} />
       </div>
 
       <div className="grid min-h-0 flex-1 grid-cols-1 gap-6 overflow-y-auto md:grid-cols-2">

@@ -6,10 +6,12 @@ import CloseButton from '../shared/CloseButton.jsx';
 import { SoundFeedback } from '../shared/SoundFeedback.js';
 import TouchNumpad from '../shared/TouchNumpad.jsx';
 import PinDots from './PinDots.jsx';
+import { lockoutText, pinLockSecondsLeft, recordRightPin, recordWrongPin, usePinLockout } from './pinLockout.js';
 import { BUILT_IN_PIN, expectedPin } from './pins.js';
 
 // The duty officer's PIN: authorises a fingerprint dispensation or the biometric warm-up. The
-// configured officer PIN and the configured admin PIN are both accepted.
+// configured officer PIN and the configured admin PIN are both accepted, so wrong entries count
+// toward the page's one lockout of staff PINs (pinLockout.js).
 export default function OfficerPinModal({
   isOpen,
   patientName,
@@ -24,6 +26,7 @@ export default function OfficerPinModal({
 }) {
   const [entry, setEntry] = useState('');
   const [wrong, setWrong] = useState(false);
+  const lockLeft = usePinLockout();
   // Each opening starts empty, whatever the last one left (a success or a close from outside).
   useEffect(() => {
     if (!isOpen) return;
@@ -31,6 +34,7 @@ export default function OfficerPinModal({
     setWrong(false);
   }, [isOpen]);
   if (!isOpen) return null;
+  const locked = lockLeft > 0;
 
   const close = () => {
     setEntry('');
@@ -38,15 +42,18 @@ export default function OfficerPinModal({
     onClose?.();
   };
   const verify = (text) => {
+    if (pinLockSecondsLeft() > 0) return;
     if (text === expectedPin(expectedOfficerPin) || text === expectedPin(expectedAdminPin)) {
       SoundFeedback.playSuccess();
       setEntry('');
       setWrong(false);
+      recordRightPin();
       onSuccess?.();
     } else {
       SoundFeedback.playError();
       setWrong(true);
       setEntry('');
+      recordWrongPin();
     }
   };
 
@@ -75,20 +82,26 @@ export default function OfficerPinModal({
           </p>
         </div>
         <PinDots entry={entry} />
-        {wrong && (
-          <p className="mb-3 text-center text-sm font-bold text-red-600">PIN Petugas Salah! Silakan coba lagi.</p>
+        {locked ? (
+          <p data-testid="pin-lockout" className="mb-3 text-center text-sm font-bold text-red-600">
+            {lockoutText(lockLeft)}
+          </p>
+        ) : (
+          wrong && <p className="mb-3 text-center text-sm font-bold text-red-600">PIN Petugas Salah! Silakan coba lagi.</p>
         )}
         <TouchNumpad
           value={entry}
           onChange={(next) => {
+            if (locked) return;
             setEntry(next);
             setWrong(false);
           }}
           onSubmit={verify}
           maxLength={4}
           submitLabel="SETUJUI DISPENSASI"
-          submitDisabled={entry.length === 0}
+          submitDisabled={locked}
           showPasteButton={false}
+          disabled={locked}
         />
         {onRedirectToAdmisi && (
           <button

@@ -54,7 +54,7 @@ export default function SatuSehatScreen({ onBackToHome }) {
             Verifikasi Profil KYC &amp; Sinkronisasi Rekam Medis Elektronik Nasional
           </p>
         </div>
-        <IdleCountdown onTimeout={onBackToHome} />
+        <IdleCountdown onTimeout={onBackToHome} isActive={!busy} />
       </div>
       <div className="grid min-h-0 flex-1 grid-cols-1 gap-6 md:grid-cols-2">
         <section className="rounded-3xl border border-slate-200 bg-white p-6 shadow-sm">

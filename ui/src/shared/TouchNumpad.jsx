@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { ClipboardPaste, Delete } from 'lucide-react';
 
 import { KioskApi } from '../api/KioskApi.js';
@@ -121,7 +121,9 @@ export default function TouchNumpad({
   const latest = useRef(null);
   latest.current = { addCharacter, deleteLast, clear, submit, paste, pasteEnabled, disabled };
 
-  useEffect(() => {
+  // Installed as the keypad is committed, so that a key arriving right after the tap that opened
+  // the screen already finds it.
+  useLayoutEffect(() => {
     const id = Symbol('keypad');
     mountedKeypads.push(id);
     const onKeyDown = (event) => {

@@ -132,8 +132,8 @@ export default function UmumCheckinScreen({ onBackToHome }) {
           <h2 className="text-3xl font-black tracking-tight text-slate-900">CHECK-IN PASIEN UMUM</h2>
           <p className="text-base text-slate-500">Konfirmasi kehadiran booking periksa poliklinik non-BPJS</p>
         </div>
-        {/* Paused while a registration runs: the patient is waiting for its receipt. */}
-        <IdleCountdown onTimeout={onBackToHome} isActive={!checkingIn} />
+        {/* Paused while a search or a registration runs: the patient is waiting for its answer. */}
+        <IdleCountdown onTimeout={onBackToHome} isActive={!busy} />
       </div>
       <div className="grid min-h-0 flex-1 grid-cols-1 gap-6 overflow-y-auto md:grid-cols-2">
         {left}

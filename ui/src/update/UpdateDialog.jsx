@@ -4,14 +4,18 @@ import { Loader2, Lock, ShieldAlert, Sparkles } from 'lucide-react';
 import Backdrop from '../shared/Backdrop.jsx';
 import DialogCloseButton from '../shared/DialogCloseButton.jsx';
 import ProgressBar from '../shared/ProgressBar.jsx';
+import { lockoutText, usePinLockout } from '../pin/pinLockout.js';
 
 function BypassDialog({ onClose, onVerify }) {
   const [entry, setEntry] = useState('');
   const [wrong, setWrong] = useState(false);
   const field = useRef(null);
+  const lockLeft = usePinLockout();
+  const locked = lockLeft > 0;
   useEffect(() => field.current?.focus(), []);
 
   const verify = async () => {
+    if (locked) return;
     const accepted = await onVerify(entry);
     if (accepted) {
       setEntry('');
@@ -39,6 +43,7 @@ function BypassDialog({ onClose, onVerify }) {
           type="password"
           maxLength={6}
           value={entry}
+          disabled={locked}
           placeholder="PIN Admin"
           autoComplete="off"
           onChange={(event) => setEntry(event.target.value)}
@@ -47,9 +52,16 @@ function BypassDialog({ onClose, onVerify }) {
           }}
           className="mb-3 w-full rounded-xl border border-slate-300 px-4 py-3 text-center font-mono text-lg tracking-widest"
         />
-        {wrong && <p className="mb-3 text-center text-sm font-bold text-red-600">PIN Admin Salah!</p>}
+        {locked ? (
+          <p data-testid="pin-lockout" className="mb-3 text-center text-sm font-bold text-red-600">
+            {lockoutText(lockLeft)}
+          </p>
+        ) : (
+          wrong && <p className="mb-3 text-center text-sm font-bold text-red-600">PIN Admin Salah!</p>
+        )}
         <button
           type="button"
+          disabled={locked}
           onClick={verify}
           className="w-full rounded-2xl bg-slate-900 py-3 text-sm font-bold text-white hover:bg-slate-800"
         >
