@@ -55,15 +55,15 @@ export default function AdminPinModal({ isOpen, config, onClose, onSuccess }) {
             <Lock className="h-7 w-7" aria-hidden="true" />
           </div>
           <h2 className="text-xl font-black tracking-tight text-slate-900">MASUKKAN PIN ADMIN</h2>
-          <p className="text-sm text-slate-500">Khusus Teknisi / Petugas IT RS</p>
+          <p className="text-sm text-slate-600">Khusus Teknisi / Petugas IT RS</p>
         </div>
         <PinDots entry={entry} />
         {locked ? (
-          <p data-testid="pin-lockout" className="mb-3 text-center text-sm font-bold text-red-600">
+          <p data-testid="pin-lockout" className="mb-3 text-center text-sm font-bold text-red-700">
             {lockoutText(lockLeft)}
           </p>
         ) : (
-          wrong && <p className="mb-3 text-center text-sm font-bold text-red-600">PIN salah! Silakan coba lagi.</p>
+          wrong && <p className="mb-3 text-center text-sm font-bold text-red-700">PIN salah! Silakan coba lagi.</p>
         )}
         <TouchNumpad
           value={entry}

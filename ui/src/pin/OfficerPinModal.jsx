@@ -62,16 +62,16 @@ export default function OfficerPinModal({
       <div className="relative w-full max-w-md animate-fade-in rounded-3xl bg-white p-6 shadow-2xl">
         <CloseButton onClick={close} />
         <div className="flex flex-col items-center text-center">
-          <div className="mb-3 flex h-14 w-14 items-center justify-center rounded-full bg-amber-100 text-amber-600">
+          <div className="mb-3 flex h-14 w-14 items-center justify-center rounded-full bg-amber-100 text-amber-700">
             <Lock className="h-7 w-7" aria-hidden="true" />
           </div>
-          <span className="mb-2 rounded-full border border-amber-200 bg-amber-50 px-3 py-1 text-[11px] font-bold text-amber-700">
+          <span className="mb-2 rounded-full border border-amber-200 bg-amber-50 px-3 py-1 text-sm font-bold text-amber-700">
             {badgeText || 'Otorisasi Petugas Jaga KPS'}
           </span>
           <h2 className="text-xl font-black tracking-tight text-slate-900">
             {title || 'Verifikasi Dispensasi BPJS'}
           </h2>
-          <p className="mt-1 text-sm leading-relaxed text-slate-500">
+          <p className="mt-1 text-sm leading-relaxed text-slate-600">
             {description || (
               <>
                 Pengajuan dispensasi sidik jari di kiosk sulvaki untuk pasien{' '}
@@ -83,11 +83,11 @@ export default function OfficerPinModal({
         </div>
         <PinDots entry={entry} />
         {locked ? (
-          <p data-testid="pin-lockout" className="mb-3 text-center text-sm font-bold text-red-600">
+          <p data-testid="pin-lockout" className="mb-3 text-center text-sm font-bold text-red-700">
             {lockoutText(lockLeft)}
           </p>
         ) : (
-          wrong && <p className="mb-3 text-center text-sm font-bold text-red-600">PIN Petugas Salah! Silakan coba lagi.</p>
+          wrong && <p className="mb-3 text-center text-sm font-bold text-red-700">PIN Petugas Salah! Silakan coba lagi.</p>
         )}
         <TouchNumpad
           value={entry}
@@ -107,7 +107,7 @@ export default function OfficerPinModal({
           <button
             type="button"
             onClick={onRedirectToAdmisi}
-            className="mx-auto mt-4 flex items-center gap-1 text-sm font-semibold text-slate-500 hover:text-slate-800"
+            className="mx-auto mt-4 flex min-h-12 items-center gap-1 px-3 text-sm font-semibold text-slate-600 hover:text-slate-800"
           >
             Atau arahkan pasien ke Loket Admisi
             <ArrowRight className="h-4 w-4" aria-hidden="true" />
