@@ -24,6 +24,9 @@ const here = dirname(fileURLToPath(import.meta.url));
 const demoRoutes = JSON.parse(readFileSync(join(here, '../../scripts/demo/insurer-fixtures.json'), 'utf8')).routes;
 const demoRows = readFileSync(join(here, '../../scripts/demo/demo_data.sql'), 'utf8');
 const roadRows = readFileSync(join(here, 'fixtures/checkin_rows.sql'), 'utf8');
+// A second self-pay booking of today (CICI), shown but never checked in.
+const cardRows = `INSERT INTO booking_registrasi (tanggal_booking, jam_booking, no_rkm_medis, tanggal_periksa,
+  kd_dokter, kd_poli, no_reg, kd_pj, status) VALUES (CURDATE(), '07:00:00', '000003', CURDATE(), 'D002', 'ANA', '002', 'UMU', 'Belum');`;
 
 const NOT_VERIFIED = ok({ kode: '0', status: 'Peserta belum melakukan verifikasi fingerprint' });
 const VERIFIED = ok({ kode: '1', status: 'Peserta sudah melakukan verifikasi fingerprint' });
@@ -119,7 +122,7 @@ before(async () => {
   chmodSync(driver, 0o755);
   writeFileSync(join(work, 'app.exe'), '');
   process.env.KPS_BIOMETRIC_DRIVER = driver;
-  database = createHospitalDatabase(`${demoRows}\n${roadRows}`);
+  database = createHospitalDatabase(`${demoRows}\n${roadRows}\n${cardRows}`);
   const parties = await Promise.allSettled([
     startPageServer(),
     launchKioskBrowser(),
@@ -411,7 +414,7 @@ describe('readable and touchable', () => {
       'self-pay search': () => openScreen('checkin-umum', 'Petunjuk Check-in Pasien Umum'),
       'self-pay booking': async () => {
         await openScreen('checkin-umum', 'Petunjuk Check-in Pasien Umum');
-        await search('000002');
+        await search('000003');
         await page.getByTestId('umum-booking').waitFor();
       },
       'self-pay alert': async () => {

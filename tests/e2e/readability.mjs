@@ -2,7 +2,11 @@
 // least 48 × 48 px, every text at least 14 px with a contrast of at least 4.5:1 against what is
 // drawn behind it (WCAG AA). Resolves with the list of what falls short.
 export function readabilityFaults(page) {
-  return page.evaluate(() => {
+  return page.evaluate(async () => {
+    // Measured as shown at rest, after the dialogs' opening animations.
+    const opening = document.getAnimations().filter((animation) => animation.effect?.getComputedTiming().iterations !== Infinity);
+    await Promise.all(opening.map((animation) => animation.finished.catch(() => {})));
+
     const MIN_TARGET = 48;
     const MIN_TEXT_PX = 14;
     const MIN_CONTRAST = 4.5;

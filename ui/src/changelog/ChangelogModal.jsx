@@ -126,7 +126,7 @@ export default function ChangelogModal({ isOpen, onClose, mode = 'history', entr
           <button
             type="button"
             onClick={close}
-            className="flex items-center gap-2 rounded-2xl bg-emerald-700 px-6 py-3 text-sm font-bold text-white hover:bg-emerald-800"
+            className="flex min-h-12 items-center gap-2 rounded-2xl bg-emerald-700 px-6 py-3 text-sm font-bold text-white hover:bg-emerald-800"
           >
             {whatsNew ? 'MENGERTI & LANJUTKAN' : 'TUTUP'}
             {whatsNew && <ArrowRight className="h-4 w-4" aria-hidden="true" />}

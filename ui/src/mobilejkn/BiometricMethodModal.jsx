@@ -163,7 +163,7 @@ export default function BiometricMethodModal({
         <button
           type="button"
           onClick={onClose}
-          className="mt-4 w-full rounded-2xl border border-slate-300 bg-white py-3 text-sm font-bold text-slate-700 hover:bg-slate-50"
+          className="mt-4 min-h-12 w-full rounded-2xl border border-slate-300 bg-white py-3 text-sm font-bold text-slate-700 hover:bg-slate-50"
         >
           Tutup / Kembali
         </button>

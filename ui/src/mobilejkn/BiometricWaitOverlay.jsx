@@ -55,7 +55,7 @@ export default function BiometricWaitOverlay({
               <button
                 type="button"
                 onClick={onSwitchToFingerprint}
-                className="mt-5 w-full rounded-2xl border border-sky-300 bg-sky-50 py-3 text-sm font-bold text-sky-700"
+                className="mt-5 min-h-12 w-full rounded-2xl border border-sky-300 bg-sky-50 py-3 text-sm font-bold text-sky-700"
               >
                 Kamera Kendala? Beralih ke Sidik Jari (Fingerprint)
               </button>
@@ -66,7 +66,7 @@ export default function BiometricWaitOverlay({
                 onCancel();
                 KioskApi.focusKioskWindow();
               }}
-              className="mt-3 w-full rounded-2xl border border-slate-300 bg-white py-3 text-sm font-bold text-slate-700"
+              className="mt-3 min-h-12 w-full rounded-2xl border border-slate-300 bg-white py-3 text-sm font-bold text-slate-700"
             >
               Batalkan &amp; Kembali ke Layar KPS
             </button>

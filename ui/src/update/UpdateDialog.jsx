@@ -63,7 +63,7 @@ function BypassDialog({ onClose, onVerify }) {
           type="button"
           disabled={locked}
           onClick={verify}
-          className="w-full rounded-2xl bg-slate-900 py-3 text-sm font-bold text-white hover:bg-slate-800"
+          className="min-h-12 w-full rounded-2xl bg-slate-900 py-3 text-sm font-bold text-white hover:bg-slate-800"
         >
           Buka Kunci
         </button>
