@@ -166,8 +166,9 @@ describe('Mobile JKN road in the kiosk window', () => {
       // Typed through XTEST like a scanner's keys, into the window under the pointer.
       xdotool('type', '--delay', '30', 'DEMO001');
       xdotool('key', 'Return');
-      // The booking card is shown once its background fingerprint check is asked.
-      await until('the fingerprint check', () => insurer.journal().then((j) => j.some((r) => r.path.includes('/FingerPrint/'))));
+      // The booking card is shown once its background fingerprint check is asked; its status box
+      // keeps its height when the answer arrives, so the confirm button stays where it was measured.
+      await until('the fingerprint check', () => kioskLog().includes('Response Fingerprint BPJS'));
       xdotool('mousemove', '--window', win, String(confirm[0]), String(confirm[1]), 'click', '1');
 
       const noRawat = database.rows("SELECT no_rawat FROM referensi_mobilejkn_bpjs WHERE nobooking = 'DEMO001'")[0][0];

@@ -17,7 +17,7 @@ function Field({ label, children }) {
 function BiometricBox({ status, under17, isLoading, onRefresh }) {
   if (!status) {
     return (
-      <div data-testid="biometric-status" className="flex items-center gap-3 rounded-2xl bg-slate-50 p-4">
+      <div data-testid="biometric-status" className="flex min-h-24 items-center gap-3 rounded-2xl bg-slate-50 p-4">
         <Loader2 className="h-5 w-5 animate-spin text-sky-700" aria-hidden="true" />
         <div>
           <p className="font-bold text-slate-800">{under17 ? 'Pasien Usia < 17 Tahun' : 'Memverifikasi Sidik Jari BPJS...'}</p>
@@ -34,7 +34,7 @@ function BiometricBox({ status, under17, isLoading, onRefresh }) {
   return (
     <div
       data-testid="biometric-status"
-      className={`flex items-center gap-3 rounded-2xl p-4 ${status.isValid ? 'bg-emerald-50' : 'bg-amber-50'}`}
+      className={`flex min-h-24 items-center gap-3 rounded-2xl p-4 ${status.isValid ? 'bg-emerald-50' : 'bg-amber-50'}`}
     >
       <span className="text-2xl">{status.isValid ? '✅' : '⚠️'}</span>
       <div className="flex-1">
