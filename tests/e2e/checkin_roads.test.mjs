@@ -9,7 +9,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { bpjsSettings, createHospitalDatabase, ok, startInsurerSim } from './checkin_services.mjs';
-import { launchKioskBrowser, screenshotPath, startPageServer } from './harness.mjs';
+import { WAIT_BOUND_MS, launchKioskBrowser, screenshotPath, startPageServer } from './harness.mjs';
 import { startTestPrinter } from './queue_services.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -151,8 +151,8 @@ describe('Mobile JKN check-in', () => {
     await page.getByText('PENGENALAN WAJAH (FRISTA)').click();
     await page.getByText('MENUNGGU SCAN WAJAH (FRISTA)').waitFor();
     await page.screenshot({ path: screenshotPath('jkn-biometric-wait.png') });
-    await page.getByText('VALIDASI BIOMETRIK BERHASIL!').waitFor({ timeout: 20_000 });
-    await page.getByText('PEMBUATAN SEP BERHASIL!').waitFor({ timeout: 30_000 });
+    await page.getByText('VALIDASI BIOMETRIK BERHASIL!').waitFor();
+    await page.getByText('PEMBUATAN SEP BERHASIL!').waitFor();
     await page.getByText('BUKTI REGISTRASI & SEP BPJS').waitFor();
     await page.getByText('0301R0011226V000404').first().waitFor();
     await page.screenshot({ path: screenshotPath('jkn-receipt.png') });
@@ -171,7 +171,7 @@ describe('Mobile JKN check-in', () => {
     assert.deepEqual(database.rows(`SELECT no_sep FROM bridging_sep WHERE no_rawat = '${payload.no_rawat}'`), [['0301R0011226V000404']]);
     // The PDF thread runs on after the reply.
     let pdfs = [];
-    for (let i = 0; i < 50 && pdfs.length === 0; i += 1) {
+    for (const end = Date.now() + WAIT_BOUND_MS; pdfs.length === 0 && Date.now() < end; ) {
       pdfs = files(join(work, 'sep')).filter((path) => path.endsWith('.pdf'));
       if (pdfs.length === 0) await new Promise((resolve) => setTimeout(resolve, 200));
     }
@@ -193,7 +193,9 @@ describe('Mobile JKN check-in', () => {
     await page.getByTestId('booking-card').getByText('EKO PRASETYO').waitFor();
     await page.getByText('VALIDASI BIOMETRIK BPJS').waitFor();
     // The first booking's answer arrives while the second booking is on screen.
-    await new Promise((resolve) => setTimeout(resolve, 3000));
+    await page.waitForFunction(() =>
+      window.__kpsCalls.some((call) => call.cmd === 'check_bpjs_fingerprint' && call.args.noKartu === '0001010101010'),
+    );
     const asked = (await calls()).filter((call) => call.cmd === 'check_bpjs_fingerprint');
     assert.deepEqual(asked.map((call) => [call.args.noKartu, call.ok?.response?.kode]).sort(), [
       ['0001010101010', '1'],

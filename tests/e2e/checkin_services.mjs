@@ -7,6 +7,8 @@ import { dirname, join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
 
+import { WAIT_BOUND_MS } from './harness.mjs';
+
 const here = dirname(fileURLToPath(import.meta.url));
 const repo = join(here, '../..');
 
@@ -71,7 +73,7 @@ export async function startInsurerSim(routes = []) {
   });
   const lines = createInterface({ input: sim.stdout });
   const port = await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error('the insurer simulator did not start in 10 s')), 10_000);
+    const timer = setTimeout(() => reject(new Error('the insurer simulator never said it was listening')), WAIT_BOUND_MS);
     sim.once('exit', (code) => reject(new Error(`the insurer simulator exited with code ${code}`)));
     lines.once('line', (line) => {
       clearTimeout(timer);

@@ -19,9 +19,14 @@ let page;
 const calls = () => page.evaluate(() => window.__kpsCalls);
 const versionButton = () => page.getByTitle('Klik 5x untuk masuk ke menu Pengaturan Admin');
 
+// The page's timers run on Playwright's clock: a test that times a gesture pauses it and moves it
+// on itself, so a slow machine cannot stretch the presses past the page's 3 s window.
+const pauseClock = async () => page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000);
+
 before(async () => {
   server = await startPageServer();
   browser = await launchKioskBrowser();
+  await browser.context.clock.install();
 });
 
 after(async () => {
@@ -30,6 +35,7 @@ after(async () => {
 });
 
 beforeEach(async () => {
+  await browser.context.clock.resume();
   page = await browser.context.newPage();
   await page.goto(server.url);
   // Start-up is done once the placement request has been answered.
@@ -72,13 +78,16 @@ describe('kiosk page against the real dispatcher', () => {
   });
 
   it('ticks the header clock every second', async () => {
+    await pauseClock();
     const clock = page.getByTestId('clock-time');
     const first = await clock.textContent();
     assert.match(first, /^\d{2}\.\d{2}\.\d{2}$/);
-    await page.waitForFunction((shown) => document.querySelector('[data-testid="clock-time"]').textContent !== shown, first, { timeout: 3000 });
+    await page.clock.runFor(1000);
+    assert.notEqual(await clock.textContent(), first);
   });
 
   it('opens the admin PIN dialog after five presses on the version button', async () => {
+    await pauseClock();
     for (let press = 0; press < 4; press += 1) await versionButton().click();
     assert.equal(await versionButton().textContent(), 'v1.2.17 (1x)');
     await versionButton().click();
@@ -99,12 +108,23 @@ describe('kiosk page against the real dispatcher', () => {
     await dialog.waitFor({ state: 'detached' });
   });
 
-  it('starts the press count again 3 s after the first press', async () => {
-
+  it('starts the press count again 3 s after the first press, so spread presses open nothing', async () => {
+    await pauseClock();
     await versionButton().click();
     await versionButton().click();
     assert.equal(await versionButton().textContent(), 'v1.2.17 (3x)');
-    await page.waitForFunction(() => document.querySelector('[title^="Klik 5x"]').textContent.endsWith('(KIOSK)'), null, { timeout: 4000 });
+    await page.clock.runFor(2999);
+    await versionButton().click();
+    assert.equal(await versionButton().textContent(), 'v1.2.17 (2x)');
+    await page.clock.runFor(1);
+    assert.equal(await versionButton().textContent(), 'v1.2.17 (KIOSK)');
+
+    // Five presses a second apart: every third second the count starts again.
+    for (let press = 0; press < 5; press += 1) {
+      await versionButton().click();
+      await page.clock.runFor(1000);
+    }
+    assert.equal(await page.getByRole('dialog', { name: 'MASUKKAN PIN ADMIN' }).count(), 0);
   });
 
   it('asks the backend to toggle the placement on F11', async () => {

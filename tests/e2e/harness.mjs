@@ -23,6 +23,9 @@ export const artifactsDir = process.env.KPS_E2E_ARTIFACTS ?? join(tmpdir(), 'kps
 // the insurer's default addresses) go to a proxy address where nothing listens, so they fail at
 // once and never leave the machine.
 const NOWHERE = 'http://127.0.0.1:9';
+
+// The bound of every wait for a page state or a started program (see launchKioskBrowser).
+export const WAIT_BOUND_MS = 180_000;
 export function isolatedEnv(home) {
   return {
     ...process.env,
@@ -53,7 +56,7 @@ export async function startPageServer({ devUpdaterKey = false } = {}) {
   });
   const lines = createInterface({ input: server.stdout });
   const url = await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error('kps-page-server did not announce its address in 10 s')), 10_000);
+    const timer = setTimeout(() => reject(new Error('kps-page-server never announced its address')), WAIT_BOUND_MS);
     server.once('exit', (code) => reject(new Error(`kps-page-server exited early with code ${code}`)));
     lines.once('line', (line) => {
       clearTimeout(timer);
@@ -156,6 +159,9 @@ export async function launchKioskBrowser() {
     locale: 'id-ID',
   });
   await context.addInitScript(shellShim);
+  // A wait ends when what it waits for shows; this bound only turns a page that never gets there
+  // into a failure naming what it waited for, and is far beyond any loaded machine's delay.
+  context.setDefaultTimeout(WAIT_BOUND_MS);
   return {
     context,
     async close() {

@@ -11,7 +11,7 @@ import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { bpjsSettings, createHospitalDatabase, startInsurerSim } from './checkin_services.mjs';
-import { isolatedEnv, launchKioskBrowser, screenshotPath, startPageServer } from './harness.mjs';
+import { WAIT_BOUND_MS, isolatedEnv, launchKioskBrowser, screenshotPath, startPageServer } from './harness.mjs';
 import { startTestPrinter } from './queue_services.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -27,7 +27,7 @@ function required(name) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-async function until(what, probe, timeoutMs = 20_000) {
+async function until(what, probe, timeoutMs = WAIT_BOUND_MS) {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     const value = await probe();
@@ -147,15 +147,14 @@ describe('Mobile JKN road in the kiosk window', () => {
       const win = await until('the kiosk window', () =>
         xdotool('search', '--all', '--pid', String(kiosk.pid), '--name', `^${TITLE}$`).stdout.trim().split('\n')[0],
       );
-      // The first paint replaces the empty view's single colour; then the tiles need a moment.
+      // The first paint replaces the empty view's single colour.
       const probe = join(work, 'probe.png');
       await until('the first paint', () => {
         spawnSync('import', ['-window', 'root', probe], { env });
         return Number(spawnSync('identify', ['-format', '%k', probe], { encoding: 'utf8' }).stdout) > 2;
       });
-      await sleep(2000);
-      // Each configuration read is one log line; the screen reads it once its code has loaded
-      // and its keypad listens, and keys typed before that would be lost.
+      // Each configuration read is one log line; the screen reads it once it is shown, after its
+      // keypad listens.
       const kioskLog = () => readFileSync(join(work, 'kiosk.log'), 'utf8');
       const configReads = () => kioskLog().split('Membaca konfigurasi aplikasi').length;
       // The start-up warm-up and the update gate's first check (3 s after start) read it too:
@@ -164,17 +163,16 @@ describe('Mobile JKN road in the kiosk window', () => {
       const readsAtHome = configReads();
       xdotool('mousemove', '--window', win, String(tile[0]), String(tile[1]), 'click', '1');
       await until('the Mobile JKN screen', () => configReads() > readsAtHome);
-      await sleep(500);
       // Typed through XTEST like a scanner's keys, into the window under the pointer.
       xdotool('type', '--delay', '30', 'DEMO001');
       xdotool('key', 'Return');
-      // The booking card with the verified status from the background check.
-      await until('the fingerprint check', () => insurer.journal().then((j) => j.some((r) => r.path.includes('/FingerPrint/'))));
-      await sleep(1500);
+      // The booking card is shown once its background fingerprint check is asked; its status box
+      // keeps its height when the answer arrives, so the confirm button stays where it was measured.
+      await until('the fingerprint check', () => kioskLog().includes('Response Fingerprint BPJS'));
       xdotool('mousemove', '--window', win, String(confirm[0]), String(confirm[1]), 'click', '1');
 
       const noRawat = database.rows("SELECT no_rawat FROM referensi_mobilejkn_bpjs WHERE nobooking = 'DEMO001'")[0][0];
-      await until('the SEP record', () => database.rows(`SELECT no_sep FROM bridging_sep WHERE no_rawat = '${noRawat}'`).length > 0, 40_000);
+      await until('the SEP record', () => database.rows(`SELECT no_sep FROM bridging_sep WHERE no_rawat = '${noRawat}'`).length > 0);
       const job = (await printer.nextJob()).toString('latin1');
       assert.ok(job.includes('DEWI LESTARI'), job.slice(0, 200));
       const pdf = await until('the SEP PDF', () =>
@@ -186,7 +184,7 @@ describe('Mobile JKN road in the kiosk window', () => {
       const taken = spawnSync('import', ['-window', 'root', shot], { env });
       assert.equal(taken.status, 0, String(taken.stderr));
       spawnSync(required('KPS_X11_CLOSE'), [win], { env });
-      const code = await Promise.race([new Promise((resolve) => kiosk.once('exit', resolve)), sleep(20_000).then(() => 'timeout')]);
+      const code = await Promise.race([new Promise((resolve) => kiosk.once('exit', resolve)), sleep(WAIT_BOUND_MS).then(() => 'timeout')]);
       assert.equal(code, 0);
     } catch (error) {
       error.message += `\n--- kiosk output:\n${readFileSync(join(work, 'kiosk.log'), 'utf8').slice(-4000)}`;

@@ -7,6 +7,7 @@ import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { WAIT_BOUND_MS } from './harness.mjs';
 
 function required(name) {
   const value = process.env[name];
@@ -66,7 +67,7 @@ export async function startTestPrinter(name) {
   return {
     name: queue,
     // The bytes of the next job that reached the printer.
-    async nextJob(timeoutMs = 20_000) {
+    async nextJob(timeoutMs = WAIT_BOUND_MS) {
       const deadline = Date.now() + timeoutMs;
       while (jobs.length === 0) {
         const left = deadline - Date.now();

@@ -117,14 +117,14 @@ describe('update gate against a local update server', () => {
     await saveUpdater('forged');
     await page.reload();
     const dialog = page.getByRole('dialog', { name: 'Layanan Kiosk Dikunci Sementara' });
-    await dialog.waitFor({ timeout: 20_000 });
+    await dialog.waitFor();
     assert.equal(await mainLocked(), 'true');
     assert.equal(await page.getByTestId('update-notes').textContent(), '<img src=x onerror="window.__injected=1">Perbaikan keamanan');
     await dialog.getByText(/^Pembaruan otomatis akan dimulai dalam \d+ detik\.\.\.$/).waitFor();
     await page.screenshot({ path: screenshotPath('update-forced.png') });
 
     // Nobody presses anything: the countdown starts the installation, which the backend refuses.
-    await dialog.waitFor({ state: 'detached', timeout: 30_000 });
+    await dialog.waitFor({ state: 'detached' });
     assert.equal(await mainLocked(), null);
     const badge = page.getByTitle('Klik untuk memasang update versi terbaru');
     assert.match(await badge.textContent(), /v9\.9\.9/);
@@ -143,11 +143,11 @@ describe('update gate against a local update server', () => {
     await saveUpdater('good');
     await page.reload();
     const dialog = page.getByRole('dialog', { name: 'Layanan Kiosk Dikunci Sementara' });
-    await dialog.waitFor({ timeout: 20_000 });
+    await dialog.waitFor();
     await dialog.getByRole('button', { name: /^PERBARUI SEKARANG \(\d+s\)$/ }).click();
     await dialog.getByTestId('update-status').getByText(/^Mengunduh\.\.\. \d+%$/).waitFor();
     await page.screenshot({ path: screenshotPath('update-progress.png') });
-    await dialog.getByText('Pembaruan selesai diunduh. Sedang memasang & memuat ulang aplikasi...').waitFor({ timeout: 20_000 });
+    await dialog.getByText('Pembaruan selesai diunduh. Sedang memasang & memuat ulang aplikasi...').waitFor();
 
     assert.equal(await server.exited, 0);
     assert.equal(readFileSync(marker(), 'utf8').trim(), '/S');

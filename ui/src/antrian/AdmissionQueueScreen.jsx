@@ -68,10 +68,12 @@ export default function AdmissionQueueScreen({ onBackToHome }) {
     }
   };
 
+  // Also on the taken number, so that the screen returns home when the patient walks away.
+  const countdown = <IdleCountdown onTimeout={onBackToHome} isActive={!busy} />;
   return (
     <div className="flex h-full min-h-0 animate-fade-in flex-col px-8 py-6">
       {ticket ? (
-        <TakenNumber ticket={ticket} onDone={onBackToHome} />
+        <TakenNumber ticket={ticket} onDone={onBackToHome} countdown={countdown} />
       ) : (
         <TakeView
           waiting={waiting}
@@ -80,6 +82,7 @@ export default function AdmissionQueueScreen({ onBackToHome }) {
           onRefresh={refreshCount}
           onTake={takeNumber}
           onBackToHome={onBackToHome}
+          countdown={countdown}
         />
       )}
       <AlertModal
@@ -94,14 +97,14 @@ export default function AdmissionQueueScreen({ onBackToHome }) {
   );
 }
 
-function TakeView({ waiting, now, busy, onRefresh, onTake, onBackToHome }) {
+function TakeView({ waiting, now, busy, onRefresh, onTake, onBackToHome, countdown }) {
   return (
     <>
       <div className="mb-6 flex shrink-0 items-center gap-5">
         <img src="/resepsionis.png" alt="Logo Admisi" className="h-20 w-20 object-contain" />
         <div className="flex-1">
           <h2 className="text-3xl font-black tracking-tight text-slate-900">LOKET PENDAFTARAN ADMISI</h2>
-          <p className="text-base text-slate-500">
+          <p className="text-base text-slate-600">
             Pengambilan Nomor Antrean Pasien Baru &amp; Verifikasi Berkas Loket
           </p>
         </div>
@@ -109,14 +112,14 @@ function TakeView({ waiting, now, busy, onRefresh, onTake, onBackToHome }) {
           data-testid="antrian-clock"
           className="rounded-full border border-slate-200 bg-white px-4 py-2 text-sm font-semibold text-slate-600"
         >
-          {clockDate(now)} <span className="mx-2 text-slate-300">|</span>
+          {clockDate(now)} <span className="mx-2 text-slate-600">|</span>
           <span className="font-mono tabular-nums">{clockTime(now)}</span>
         </span>
         <button
           type="button"
           title="Segarkan data antrean"
           onClick={onRefresh}
-          className="flex items-center gap-2 rounded-2xl border border-slate-200 bg-white px-4 py-2 text-sm font-bold text-slate-700 hover:bg-slate-50"
+          className="flex items-center gap-2 min-h-12 rounded-2xl border border-slate-200 bg-white px-4 py-2 text-sm font-bold text-slate-700 hover:bg-slate-50"
         >
           <RefreshCw className="h-4 w-4" aria-hidden="true" />
           Segarkan Data
@@ -125,12 +128,12 @@ function TakeView({ waiting, now, busy, onRefresh, onTake, onBackToHome }) {
 
       <div className="grid min-h-0 flex-1 grid-cols-1 gap-6 md:grid-cols-2">
         <section className="flex flex-col items-center justify-center rounded-3xl border border-slate-200 bg-white p-8 text-center shadow-sm">
-          <span className="text-sm font-bold tracking-widest text-slate-500">ANTREAN MENUNGGU</span>
+          <span className="text-sm font-bold tracking-widest text-slate-600">ANTREAN MENUNGGU</span>
           <span data-testid="waiting-count" className="my-2 font-mono text-9xl font-black tabular-nums text-slate-900">
             {waiting}
           </span>
           <span className="text-xl font-bold text-slate-600">orang</span>
-          <p className="mt-4 max-w-sm text-sm text-slate-500">
+          <p className="mt-4 max-w-sm text-sm text-slate-600">
             Jumlah pasien yang sedang menunggu panggilan di loket pendaftaran saat ini
           </p>
         </section>
@@ -138,7 +141,7 @@ function TakeView({ waiting, now, busy, onRefresh, onTake, onBackToHome }) {
           type="button"
           disabled={busy}
           onClick={onTake}
-          className="flex flex-col items-center justify-center rounded-3xl bg-gradient-to-br from-amber-500 to-orange-500 p-8 text-center text-white shadow-lg transition hover:shadow-xl disabled:cursor-wait disabled:opacity-80"
+          className="flex flex-col items-center justify-center rounded-3xl bg-gradient-to-br from-amber-700 to-orange-700 p-8 text-center text-white shadow-lg transition hover:shadow-xl disabled:cursor-wait disabled:opacity-80"
         >
           {busy ? (
             <>
@@ -164,39 +167,40 @@ function TakeView({ waiting, now, busy, onRefresh, onTake, onBackToHome }) {
         <button
           type="button"
           onClick={onBackToHome}
-          className="rounded-2xl border border-slate-300 bg-white px-5 py-3 text-sm font-bold text-slate-700 hover:bg-slate-50"
+          className="min-h-12 rounded-2xl border border-slate-300 bg-white px-5 py-3 text-sm font-bold text-slate-700 hover:bg-slate-50"
         >
           Kembali ke Menu Utama
         </button>
-        <p className="flex-1 text-center text-sm text-slate-500">
+        <p className="flex-1 text-center text-sm text-slate-600">
           Silakan ambil nomor antrean dan tunggu panggilan di layar monitor
         </p>
-        <IdleCountdown onTimeout={onBackToHome} />
+        {countdown}
       </div>
     </>
   );
 }
 
-function TakenNumber({ ticket, onDone }) {
+function TakenNumber({ ticket, onDone, countdown }) {
   return (
     <div className="flex min-h-0 flex-1 flex-col items-center justify-center overflow-y-auto text-center">
-      <CheckCircle2 className="mb-2 h-14 w-14 shrink-0 text-emerald-600" aria-hidden="true" />
+      <div className="mb-2 shrink-0">{countdown}</div>
+      <CheckCircle2 className="mb-2 h-14 w-14 shrink-0 text-emerald-700" aria-hidden="true" />
       <h2 className="text-3xl font-black tracking-tight text-slate-900">NOMOR ANTREAN BERHASIL DIAMBIL</h2>
-      <p className="mb-4 text-base text-slate-500">Silakan simpan struk kertas yang telah keluar dari printer</p>
+      <p className="mb-4 text-base text-slate-600">Silakan simpan struk kertas yang telah keluar dari printer</p>
 
       <div className="w-full max-w-xl rounded-3xl border border-slate-200 bg-white px-8 py-6 shadow-lg">
-        <span className="text-sm font-bold tracking-widest text-slate-500">NOMOR ANTREAN ANDA</span>
-        <div data-testid="nomor-antrian" className="my-2 font-mono text-7xl font-black tracking-tight text-amber-600">
+        <span className="text-sm font-bold tracking-widest text-slate-600">NOMOR ANTREAN ANDA</span>
+        <div data-testid="nomor-antrian" className="my-2 font-mono text-7xl font-black tracking-tight text-amber-700">
           {ticket.nomor_antrian}
         </div>
         <div className="grid grid-cols-2 gap-4 border-t border-dashed border-slate-200 pt-5 text-left">
           <div>
-            <span className="text-xs font-bold uppercase text-slate-400">Waktu Pengambilan</span>
+            <span className="text-sm font-bold uppercase text-slate-600">Waktu Pengambilan</span>
             <p className="font-semibold text-slate-800">{ticket.tanggal_format}</p>
             <p className="text-sm text-slate-600">{`Pukul ${ticket.jam_format} WIB`}</p>
           </div>
           <div>
-            <span className="text-xs font-bold uppercase text-slate-400">Tujuan</span>
+            <span className="text-sm font-bold uppercase text-slate-600">Tujuan</span>
             <p className="font-semibold text-slate-800">Loket Admisi</p>
             <p className="text-sm text-slate-600">{`Sisa Menunggu: ${ticket.total_menunggu} orang`}</p>
           </div>
@@ -209,7 +213,7 @@ function TakenNumber({ ticket, onDone }) {
       <button
         type="button"
         onClick={onDone}
-        className="mt-4 shrink-0 rounded-2xl bg-emerald-600 px-8 py-4 text-lg font-bold text-white shadow-sm hover:bg-emerald-700"
+        className="mt-4 shrink-0 rounded-2xl bg-emerald-700 px-8 py-4 text-lg font-bold text-white shadow-sm hover:bg-emerald-800"
       >
         Selesai &amp; Kembali ke Menu Utama
       </button>

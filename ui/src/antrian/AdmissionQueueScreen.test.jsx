@@ -102,7 +102,7 @@ describe('AdmissionQueueScreen', () => {
     expect(takeCalls()).toHaveLength(2);
   });
 
-  it('returns home after 60 idle seconds in the take view but never from the result view', async () => {
+  it('returns home after 60 idle seconds, in the take view and in the result view alike', async () => {
     answerCommands({ get_total_antrian_loket_cmd: 1, ambil_antrian_loket_cmd: TICKET });
     const home = vi.fn();
     const { unmount } = render(<AdmissionQueueScreen onBackToHome={home} />);
@@ -115,11 +115,14 @@ describe('AdmissionQueueScreen', () => {
     render(<AdmissionQueueScreen onBackToHome={home} />);
     fireEvent.click(screen.getByText('AMBIL ANTREAN'));
     await advance(0);
-    await advance(120_000);
+    expect(screen.getByTestId('nomor-antrian')).toBeTruthy();
+    await advance(59_000);
     expect(home).toHaveBeenCalledTimes(1);
-    // The count keeps polling in the result view and replaces the ticket's count.
-    expect(countCalls().length).toBeGreaterThan(30);
-    fireEvent.click(screen.getByText('Selesai & Kembali ke Menu Utama'));
+    await advance(1_000);
     expect(home).toHaveBeenCalledTimes(2);
+    // The count keeps polling in the result view and replaces the ticket's count.
+    expect(countCalls().length).toBeGreaterThan(15);
+    fireEvent.click(screen.getByText('Selesai & Kembali ke Menu Utama'));
+    expect(home).toHaveBeenCalledTimes(3);
   });
 });

@@ -63,7 +63,12 @@ export default function KioskApp() {
   const navigate = useCallback((pageId) => {
     if (isNavigable(pageId)) setPage(pageId);
   }, []);
-  const backToHome = useCallback(() => setPage('home'), []);
+  // Every way home (a screen's idle time-out included) also closes the frame's PIN dialog that
+  // may have been opened over the screen.
+  const backToHome = useCallback(() => {
+    setPage('home');
+    setAdminPinOpen(false);
+  }, []);
   const leaveSettings = useCallback(() => {
     loadConfigAndPlacement();
     setPage('home');

@@ -2,12 +2,14 @@ import { Suspense, lazy } from 'react';
 
 import AdmissionQueueScreen from '../antrian/AdmissionQueueScreen.jsx';
 import HomeScreen from '../home/HomeScreen.jsx';
+import MobileJknCheckinScreen from '../mobilejkn/MobileJknCheckinScreen.jsx';
+import SatuSehatScreen from '../satusehat/SatuSehatScreen.jsx';
+import UmumCheckinScreen from '../umum/UmumCheckinScreen.jsx';
 
-// Loaded when first opened, so that start-up parses only the home page.
+// The patient screens are part of the start-up bundle: a patient types or scans right after
+// tapping a tile, and a screen still loading would lose those keys. Only the staff's settings
+// screen is loaded when first opened.
 const SettingsScreen = lazy(() => import('../settings/SettingsScreen.jsx'));
-const UmumCheckinScreen = lazy(() => import('../umum/UmumCheckinScreen.jsx'));
-const MobileJknCheckinScreen = lazy(() => import('../mobilejkn/MobileJknCheckinScreen.jsx'));
-const SatuSehatScreen = lazy(() => import('../satusehat/SatuSehatScreen.jsx'));
 
 // The screens reachable from the home tiles and the footer, by page id. Each screen receives
 // `onBackToHome` (and the loaded configuration); "admin-settings" receives the variant that

@@ -14,7 +14,7 @@ export default function HeaderClock() {
       <span data-testid="clock-time" className="font-mono text-2xl font-bold tabular-nums text-slate-900">
         {clockTime(now)}
       </span>
-      <span data-testid="clock-date" className="text-xs font-medium text-slate-500">
+      <span data-testid="clock-date" className="text-sm font-medium text-slate-600">
         {clockDate(now)}
       </span>
     </div>

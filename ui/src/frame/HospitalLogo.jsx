@@ -22,7 +22,7 @@ export default function HospitalLogo({ src, alt }) {
   return (
     <div className="flex h-14 w-14 shrink-0 items-center justify-center overflow-hidden rounded-2xl border border-slate-200 bg-white p-1.5 shadow-2xs">
       {failed ? (
-        <Activity className="h-8 w-8 text-emerald-600" aria-label={alt} />
+        <Activity className="h-8 w-8 text-emerald-700" aria-label={alt} />
       ) : (
         <img src={current} alt={alt} className="h-full w-full object-contain" onError={onError} />
       )}

@@ -19,16 +19,16 @@ export default function KioskHeader({ config, updateAvailable, onOpenUpdateModal
             type="button"
             title="Klik untuk melihat catatan rilis & log pembaruan aplikasi"
             onClick={onOpenChangelog}
-            className="shrink-0 rounded-full border border-emerald-200 bg-emerald-50 px-2.5 py-0.5 text-[11px] font-bold tracking-wide text-emerald-700"
+            className="min-h-12 shrink-0 rounded-full border border-emerald-200 bg-emerald-50 px-3 py-1 text-sm font-bold tracking-wide text-emerald-700"
           >
             KPS SULVAKI v{appVersion}
           </button>
         </div>
-        <p className="truncate text-sm text-slate-500">
+        <p className="truncate text-sm text-slate-600">
           {hospital?.address || 'Sistem Pelayanan Registrasi & Cetak SEP Pasien Sulvaki'}
         </p>
       </div>
-      <div className="hidden items-center gap-3 rounded-full border border-slate-200 bg-slate-50 px-4 py-2 text-xs font-bold text-slate-600 lg:flex">
+      <div className="hidden items-center gap-3 rounded-full border border-slate-200 bg-slate-50 px-4 py-2 text-sm font-bold text-slate-600 lg:flex">
         <span className="flex items-center gap-2">
           <span className="h-2 w-2 animate-pulse rounded-full bg-emerald-500" />
           KPS ONLINE
@@ -41,12 +41,12 @@ export default function KioskHeader({ config, updateAvailable, onOpenUpdateModal
           type="button"
           title="Klik untuk memasang update versi terbaru"
           onClick={onOpenUpdateModal}
-          className="flex items-center gap-2 rounded-2xl border border-amber-200 bg-amber-50 px-3 py-1.5 text-left text-amber-700"
+          className="flex items-center gap-2 min-h-12 rounded-2xl border border-amber-200 bg-amber-50 px-3 py-1.5 text-left text-amber-700"
         >
           <Sparkles className="h-4 w-4" aria-hidden="true" />
           <span className="flex flex-col leading-tight">
-            <span className="text-xs font-bold">Update Baru</span>
-            <span className="text-[11px] font-semibold">v{updateAvailable.version}</span>
+            <span className="text-sm font-bold">Update Baru</span>
+            <span className="text-sm font-semibold">v{updateAvailable.version}</span>
           </span>
         </button>
       )}

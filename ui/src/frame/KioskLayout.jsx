@@ -1,5 +1,6 @@
 import KioskFooter from './KioskFooter.jsx';
 import KioskHeader from './KioskHeader.jsx';
+import { useTapGuard } from './useTapGuard.js';
 
 // The frame's column: header, the one page of the main area, footer. During an update lockout
 // the main area is blurred and takes no input, and the footer's actions do nothing (its buttons
@@ -17,6 +18,7 @@ export default function KioskLayout({
   children,
 }) {
   const unlessLocked = (action) => action && ((...args) => !lockedOut && action(...args));
+  const tapGuard = useTapGuard(currentPage);
   return (
     <div className="flex h-screen w-screen flex-col overflow-hidden bg-[#f4f6f8]">
       <KioskHeader
@@ -27,6 +29,7 @@ export default function KioskLayout({
       />
       <main
         data-testid="main-area"
+        {...tapGuard}
         aria-disabled={lockedOut || undefined}
         className={`relative min-h-0 flex-1 overflow-hidden transition ${
           lockedOut ? 'pointer-events-none opacity-40 blur-sm' : ''

@@ -121,9 +121,9 @@ describe('IdleCountdown', () => {
     expect(shown().textContent).toBe('Sisa Waktu:60s');
     advance(44_000);
     expect(shown().textContent).toBe('Sisa Waktu:16s');
-    expect(shown().className).not.toContain('text-red-600');
+    expect(shown().className).not.toContain('text-red-700');
     advance(1000);
-    expect(shown().className).toContain('text-red-600');
+    expect(shown().className).toContain('text-red-700');
     advance(14_000);
     expect(shown().textContent).toBe('Sisa Waktu:1s');
     expect(onTimeout).not.toHaveBeenCalled();

@@ -28,11 +28,11 @@ export default function HomeTile({ tile, onNavigate }) {
           />
         )}
       </div>
-      <span className={`mb-3 self-start rounded-full border px-3 py-1 text-[11px] font-bold ${theme.tag}`}>
+      <span className={`mb-3 self-start rounded-full border px-3 py-1 text-sm font-bold ${theme.tag}`}>
         {tile.tag}
       </span>
       <h3 className="text-xl font-black tracking-tight text-slate-900">{tile.title}</h3>
-      <p className="mb-2 text-sm font-semibold text-slate-500">{tile.subtitle}</p>
+      <p className="mb-2 text-sm font-semibold text-slate-600">{tile.subtitle}</p>
       <p className="line-clamp-3 text-sm leading-relaxed text-slate-600">{tile.description}</p>
       <span
         className={`mt-auto flex items-center justify-between rounded-2xl px-4 py-3 text-sm font-bold text-white ${theme.button}`}

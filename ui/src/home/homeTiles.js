@@ -14,7 +14,7 @@ export const HOME_TILES = [
       iconBox: 'bg-gradient-to-br from-amber-100 to-orange-100',
       accent: 'bg-gradient-to-r from-amber-400 to-orange-500',
       tag: 'bg-amber-50 text-amber-700 border-amber-200',
-      button: 'bg-gradient-to-r from-amber-500 to-orange-500',
+      button: 'bg-gradient-to-r from-amber-700 to-orange-700',
     },
   },
   {
@@ -30,7 +30,7 @@ export const HOME_TILES = [
       iconBox: 'bg-gradient-to-br from-emerald-100 to-teal-100',
       accent: 'bg-gradient-to-r from-emerald-400 to-teal-500',
       tag: 'bg-emerald-50 text-emerald-700 border-emerald-200',
-      button: 'bg-gradient-to-r from-emerald-500 to-teal-500',
+      button: 'bg-gradient-to-r from-emerald-700 to-teal-700',
     },
   },
   {
@@ -46,7 +46,7 @@ export const HOME_TILES = [
       iconBox: 'bg-gradient-to-br from-sky-100 to-emerald-100',
       accent: 'bg-gradient-to-r from-sky-400 to-emerald-500',
       tag: 'bg-sky-50 text-sky-700 border-sky-200',
-      button: 'bg-emerald-600',
+      button: 'bg-emerald-700',
     },
   },
   {

@@ -36,11 +36,11 @@ function OptionCard({ testId, icon: Icon, badge, title, text, action, locked = f
         locked ? 'border-slate-200 bg-slate-50 opacity-60' : 'border-emerald-200 bg-white hover:border-emerald-400'
       }`}
     >
-      <span className="mb-2 rounded-full bg-slate-100 px-2.5 py-1 text-[11px] font-bold text-slate-600">{badge}</span>
-      <Icon className="mb-2 h-8 w-8 text-emerald-600" aria-hidden="true" />
+      <span className="mb-2 rounded-full bg-slate-100 px-2.5 py-1 text-sm font-bold text-slate-600">{badge}</span>
+      <Icon className="mb-2 h-8 w-8 text-emerald-700" aria-hidden="true" />
       <span className="text-base font-black text-slate-900">{title}</span>
-      <span className="mt-1 flex-1 text-sm text-slate-500">{text}</span>
-      <span className={`mt-3 flex items-center gap-1 text-sm font-bold ${locked ? 'text-slate-500' : 'text-emerald-700'}`}>
+      <span className="mt-1 flex-1 text-sm text-slate-600">{text}</span>
+      <span className={`mt-3 flex items-center gap-1 text-sm font-bold ${locked ? 'text-slate-600' : 'text-emerald-700'}`}>
         {locked && <Lock className="h-4 w-4" aria-hidden="true" />}
         {action}
       </span>
@@ -87,10 +87,10 @@ export default function BiometricMethodModal({
       <div className="relative max-h-full w-full max-w-4xl animate-fade-in overflow-y-auto rounded-3xl bg-white p-7 shadow-2xl">
         <CloseButton onClick={onClose} />
         <h2 className="text-2xl font-black tracking-tight text-slate-900">VALIDASI BIOMETRIK BPJS</h2>
-        <p className="text-sm text-slate-500">{`Pilih metode verifikasi biometrik BPJS untuk ${booking.nama ?? ''}`}</p>
+        <p className="text-sm text-slate-600">{`Pilih metode verifikasi biometrik BPJS untuk ${booking.nama ?? ''}`}</p>
         {isAdmisi && (
           <div className="mt-3 flex flex-wrap items-center gap-3">
-            <span className="rounded-full border border-sky-200 bg-sky-50 px-3 py-1 text-xs font-bold text-sky-700">
+            <span className="rounded-full border border-sky-200 bg-sky-50 px-3 py-1 text-sm font-bold text-sky-700">
               🏥 Loket Admisi / Bebas Pilih
             </span>
             {booking.nomorkartu && (
@@ -98,7 +98,7 @@ export default function BiometricMethodModal({
                 type="button"
                 title="Salin No. Kartu BPJS ke Clipboard"
                 onClick={() => copy(booking.nomorkartu)}
-                className="flex items-center gap-1.5 rounded-xl bg-sky-600 px-3 py-1.5 text-xs font-bold text-white"
+                className="flex items-center gap-1.5 min-h-12 rounded-xl bg-sky-700 px-3 py-1.5 text-sm font-bold text-white"
               >
                 <Copy className="h-4 w-4" aria-hidden="true" />
                 {copied ? 'No. Kartu Tersalin!' : `Copy No. Kartu (${booking.nomorkartu})`}
@@ -163,7 +163,7 @@ export default function BiometricMethodModal({
         <button
           type="button"
           onClick={onClose}
-          className="mt-4 w-full rounded-2xl border border-slate-300 bg-white py-3 text-sm font-bold text-slate-700 hover:bg-slate-50"
+          className="mt-4 min-h-12 w-full rounded-2xl border border-slate-300 bg-white py-3 text-sm font-bold text-slate-700 hover:bg-slate-50"
         >
           Tutup / Kembali
         </button>

@@ -21,12 +21,12 @@ export default function BiometricWaitOverlay({
       <div className="flex w-full max-w-lg animate-fade-in flex-col items-center rounded-3xl bg-white px-8 py-10 text-center shadow-2xl">
         {biometricSuccessDetected ? (
           <>
-            <CheckCircle2 className="mb-4 h-16 w-16 text-emerald-600" aria-hidden="true" />
-            <span className="mb-2 rounded-full bg-emerald-50 px-3 py-1 text-xs font-bold text-emerald-700">
+            <CheckCircle2 className="mb-4 h-16 w-16 text-emerald-700" aria-hidden="true" />
+            <span className="mb-2 rounded-full bg-emerald-50 px-3 py-1 text-sm font-bold text-emerald-700">
               TERVERIFIKASI BPJS
             </span>
             <h2 className="text-2xl font-black text-slate-900">VALIDASI BIOMETRIK BERHASIL!</h2>
-            <p className="mt-2 text-sm text-slate-500">
+            <p className="mt-2 text-sm text-slate-600">
               Status validasi terkonfirmasi di server BPJS. Sedang otomatis memproses pendaftaran &amp; cetak SEP...
             </p>
             <p className="mt-4 flex items-center gap-2 text-sm font-bold text-emerald-700">
@@ -36,12 +36,12 @@ export default function BiometricWaitOverlay({
           </>
         ) : (
           <>
-            <Icon className="mb-4 h-16 w-16 text-sky-600" aria-hidden="true" />
-            <span className="mb-2 rounded-full bg-sky-50 px-3 py-1 text-xs font-bold text-sky-700">
+            <Icon className="mb-4 h-16 w-16 text-sky-700" aria-hidden="true" />
+            <span className="mb-2 rounded-full bg-sky-50 px-3 py-1 text-sm font-bold text-sky-700">
               {frista ? 'MENUNGGU SCAN WAJAH (FRISTA)' : 'MENUNGGU SCAN SIDIK JARI'}
             </span>
             <h2 className="text-2xl font-black text-slate-900">Silakan Tempelkan Jari / Wajah</h2>
-            <p className="mt-2 text-sm text-slate-500">
+            <p className="mt-2 text-sm text-slate-600">
               {frista
                 ? 'Aplikasi FRISTA (Wajah) telah dibuka di layar. Tempelkan jari pada sensor untuk verifikasi.'
                 : 'Aplikasi Sidik Jari telah dibuka di layar. Tempelkan jari pada sensor untuk verifikasi.'}
@@ -55,7 +55,7 @@ export default function BiometricWaitOverlay({
               <button
                 type="button"
                 onClick={onSwitchToFingerprint}
-                className="mt-5 w-full rounded-2xl border border-sky-300 bg-sky-50 py-3 text-sm font-bold text-sky-700"
+                className="mt-5 min-h-12 w-full rounded-2xl border border-sky-300 bg-sky-50 py-3 text-sm font-bold text-sky-700"
               >
                 Kamera Kendala? Beralih ke Sidik Jari (Fingerprint)
               </button>
@@ -66,7 +66,7 @@ export default function BiometricWaitOverlay({
                 onCancel();
                 KioskApi.focusKioskWindow();
               }}
-              className="mt-3 w-full rounded-2xl border border-slate-300 bg-white py-3 text-sm font-bold text-slate-700"
+              className="mt-3 min-h-12 w-full rounded-2xl border border-slate-300 bg-white py-3 text-sm font-bold text-slate-700"
             >
               Batalkan &amp; Kembali ke Layar KPS
             </button>

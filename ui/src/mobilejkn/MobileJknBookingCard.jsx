@@ -8,7 +8,7 @@ const orElse = (value, fallback) => (value === undefined || value === null || va
 function Field({ label, children }) {
   return (
     <div>
-      <span className="text-xs font-bold uppercase tracking-wide text-slate-400">{label}</span>
+      <span className="text-sm font-bold uppercase tracking-wide text-slate-600">{label}</span>
       <div className="font-semibold text-slate-800">{children}</div>
     </div>
   );
@@ -17,11 +17,11 @@ function Field({ label, children }) {
 function BiometricBox({ status, under17, isLoading, onRefresh }) {
   if (!status) {
     return (
-      <div data-testid="biometric-status" className="flex items-center gap-3 rounded-2xl bg-slate-50 p-4">
-        <Loader2 className="h-5 w-5 animate-spin text-sky-600" aria-hidden="true" />
+      <div data-testid="biometric-status" className="flex min-h-24 items-center gap-3 rounded-2xl bg-slate-50 p-4">
+        <Loader2 className="h-5 w-5 animate-spin text-sky-700" aria-hidden="true" />
         <div>
           <p className="font-bold text-slate-800">{under17 ? 'Pasien Usia < 17 Tahun' : 'Memverifikasi Sidik Jari BPJS...'}</p>
-          <p className="text-xs text-slate-500">
+          <p className="text-sm text-slate-600">
             {under17 ? 'Bebas validasi biometrik' : 'Menghubungkan ke server VClaim BPJS di latar belakang'}
           </p>
         </div>
@@ -34,19 +34,19 @@ function BiometricBox({ status, under17, isLoading, onRefresh }) {
   return (
     <div
       data-testid="biometric-status"
-      className={`flex items-center gap-3 rounded-2xl p-4 ${status.isValid ? 'bg-emerald-50' : 'bg-amber-50'}`}
+      className={`flex min-h-24 items-center gap-3 rounded-2xl p-4 ${status.isValid ? 'bg-emerald-50' : 'bg-amber-50'}`}
     >
       <span className="text-2xl">{status.isValid ? '✅' : '⚠️'}</span>
       <div className="flex-1">
         <p className="font-bold text-slate-800">{heading}</p>
-        <p className="text-xs text-slate-600">{status.message}</p>
+        <p className="text-sm text-slate-600">{status.message}</p>
       </div>
       {!status.isValid && !under17 && (
         <button
           type="button"
           disabled={isLoading}
           onClick={onRefresh}
-          className="flex items-center gap-1 rounded-xl border border-amber-300 bg-white px-3 py-1.5 text-xs font-bold text-amber-700 disabled:opacity-50"
+          className="flex items-center gap-1 min-h-12 rounded-xl border border-amber-300 bg-white px-4 py-2 text-sm font-bold text-amber-700 disabled:opacity-50"
         >
           <RefreshCw className={`h-4 w-4 ${isLoading ? 'animate-spin' : ''}`} aria-hidden="true" />
           Cek Ulang
@@ -90,7 +90,7 @@ export default function MobileJknBookingCard({
                 type="button"
                 title="Salin No. Kartu BPJS ke Clipboard"
                 onClick={() => copy(booking.nomorkartu)}
-                className="flex items-center gap-1 rounded-lg bg-sky-50 px-2 py-0.5 text-xs font-bold text-sky-700"
+                className="flex items-center gap-1 min-h-12 rounded-lg bg-sky-50 px-3 py-1 text-sm font-bold text-sky-700"
               >
                 <Copy className="h-3 w-3" aria-hidden="true" />
                 {copied ? 'Tersalin!' : 'Copy'}
@@ -103,8 +103,8 @@ export default function MobileJknBookingCard({
       </div>
       <div className="rounded-2xl border border-slate-100 bg-slate-50 p-4">
         <div className="mb-1 flex items-center gap-2">
-          <span className="text-xs font-bold uppercase tracking-wide text-slate-400">Rujukan &amp; Diagnosa BPJS</span>
-          <span className="rounded-full bg-sky-100 px-2 py-0.5 text-[11px] font-bold text-sky-700">
+          <span className="text-sm font-bold uppercase tracking-wide text-slate-600">Rujukan &amp; Diagnosa BPJS</span>
+          <span className="rounded-full bg-sky-100 px-2 py-0.5 text-sm font-bold text-sky-700">
             {orElse(booking.jeniskunjungan, 'Rujukan FKTP')}
           </span>
         </div>
@@ -117,7 +117,7 @@ export default function MobileJknBookingCard({
           disabled={isLoading}
           onClick={onOpenBiometricModal}
           className={`flex items-center justify-center gap-2 rounded-2xl py-4 text-sm font-extrabold disabled:opacity-50 ${
-            needsBiometric ? 'bg-amber-500 text-white' : 'border border-slate-300 bg-white text-slate-700'
+            needsBiometric ? 'bg-amber-700 text-white' : 'border border-slate-300 bg-white text-slate-700'
           }`}
         >
           <Fingerprint className="h-5 w-5" aria-hidden="true" />
@@ -127,7 +127,7 @@ export default function MobileJknBookingCard({
           type="button"
           disabled={isLoading}
           onClick={() => onConfirmCheckin()}
-          className="flex items-center justify-center gap-2 rounded-2xl bg-emerald-600 py-4 text-sm font-extrabold text-white disabled:opacity-50"
+          className="flex items-center justify-center gap-2 rounded-2xl bg-emerald-700 py-4 text-sm font-extrabold text-white disabled:opacity-50"
         >
           <Send className="h-5 w-5" aria-hidden="true" />
           {booking.is_mjkn === false ? 'TERBITKAN SEP' : 'CHECK-IN & SEP'}

@@ -363,9 +363,12 @@ export default function MobileJknCheckinScreen({ onBackToHome }) {
         <img src="/logo-mobilejkn.png" alt="Logo Mobile JKN" className="h-16 w-16 object-contain" />
         <div className="flex-1">
           <h2 className="text-3xl font-black tracking-tight text-slate-900">CHECK-IN MOBILE JKN</h2>
-          <p className="text-base text-slate-500">Scan QR Code atau masukkan No. Kartu BPJS untuk verifikasi antrean</p>
+          <p className="text-base text-slate-600">Scan QR Code atau masukkan No. Kartu BPJS untuk verifikasi antrean</p>
         </div>
-        <IdleCountdown onTimeout={onBackToHome} isActive={!busy && !overlayOpen} />
+        {/* Runs whatever dialog is open, so that nothing of a patient who walked away stays on
+            screen; paused only while the patient's own request or the biometric wait (bounded
+            by itself) runs. */}
+        <IdleCountdown onTimeout={onBackToHome} isActive={!busy && !bio.isWaitingBiometric} />
       </div>
 
       <div className="grid min-h-0 flex-1 grid-cols-1 gap-6 overflow-y-auto md:grid-cols-2">
@@ -392,13 +395,13 @@ export default function MobileJknCheckinScreen({ onBackToHome }) {
                   type="button"
                   title="Salin No. Kartu / Teks Input ke Clipboard"
                   onClick={() => copyInput(input.trim())}
-                  className="flex items-center gap-1 rounded-lg bg-sky-50 px-2 py-1 text-xs font-bold text-sky-700"
+                  className="flex items-center gap-1 min-h-12 rounded-lg bg-sky-50 px-3 py-1 text-sm font-bold text-sky-700"
                 >
                   <Copy className="h-3 w-3" aria-hidden="true" />
                   {inputCopied ? 'Tersalin!' : 'Copy'}
                 </button>
               )}
-              <span className="flex items-center gap-1 rounded-full bg-emerald-50 px-2.5 py-1 text-xs font-bold text-emerald-700">
+              <span className="flex items-center gap-1 rounded-full bg-emerald-50 px-2.5 py-1 text-sm font-bold text-emerald-700">
                 <ScanLine className="h-3.5 w-3.5" aria-hidden="true" />
                 Scanner Aktif
               </span>

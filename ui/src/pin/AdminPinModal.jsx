@@ -6,32 +6,21 @@ import CloseButton from '../shared/CloseButton.jsx';
 import { SoundFeedback } from '../shared/SoundFeedback.js';
 import TouchNumpad from '../shared/TouchNumpad.jsx';
 import PinDots from './PinDots.jsx';
-import { afterWrongEntry, lockSecondsLeft, NO_FAILURES } from './pinLockout.js';
+import { lockoutText, pinLockSecondsLeft, recordRightPin, recordWrongPin, usePinLockout } from './pinLockout.js';
 import { acceptedAdminPins } from './pins.js';
 
 // The technician's PIN before the settings screen, checked against the configuration the frame
-// loaded. Wrong entries in a row lock the dialog for a growing time (pinLockout.js); the count
-// outlives closing the dialog.
+// loaded. Wrong entries share the page's one lockout of staff PINs (pinLockout.js).
 export default function AdminPinModal({ isOpen, config, onClose, onSuccess }) {
   const [entry, setEntry] = useState('');
   const [wrong, setWrong] = useState(false);
-  const [failures, setFailures] = useState(NO_FAILURES);
-  const [lockLeft, setLockLeft] = useState(0);
+  const lockLeft = usePinLockout();
 
   useEffect(() => {
     if (!isOpen) return;
     setEntry('');
     setWrong(false);
   }, [isOpen]);
-
-  // The visible countdown of a lock.
-  useEffect(() => {
-    const tick = () => setLockLeft(lockSecondsLeft(failures, Date.now()));
-    tick();
-    if (failures.lockedUntil <= Date.now()) return undefined;
-    const timer = setInterval(tick, 250);
-    return () => clearInterval(timer);
-  }, [failures]);
 
   if (!isOpen) return null;
   const locked = lockLeft > 0;
@@ -42,18 +31,18 @@ export default function AdminPinModal({ isOpen, config, onClose, onSuccess }) {
     onClose();
   };
   const verify = (text) => {
-    if (lockSecondsLeft(failures, Date.now()) > 0) return;
+    if (pinLockSecondsLeft() > 0) return;
     if (acceptedAdminPins(config).includes(text)) {
       SoundFeedback.playSuccess();
       setEntry('');
       setWrong(false);
-      setFailures(NO_FAILURES);
+      recordRightPin();
       onSuccess();
     } else {
       SoundFeedback.playError();
       setWrong(true);
       setEntry('');
-      setFailures((state) => afterWrongEntry(state, Date.now()));
+      recordWrongPin();
     }
   };
 
@@ -66,15 +55,15 @@ export default function AdminPinModal({ isOpen, config, onClose, onSuccess }) {
             <Lock className="h-7 w-7" aria-hidden="true" />
           </div>
           <h2 className="text-xl font-black tracking-tight text-slate-900">MASUKKAN PIN ADMIN</h2>
-          <p className="text-sm text-slate-500">Khusus Teknisi / Petugas IT RS</p>
+          <p className="text-sm text-slate-600">Khusus Teknisi / Petugas IT RS</p>
         </div>
         <PinDots entry={entry} />
         {locked ? (
-          <p data-testid="pin-lockout" className="mb-3 text-center text-sm font-bold text-red-600">
-            {`Terlalu banyak PIN salah. Coba lagi dalam ${lockLeft} detik.`}
+          <p data-testid="pin-lockout" className="mb-3 text-center text-sm font-bold text-red-700">
+            {lockoutText(lockLeft)}
           </p>
         ) : (
-          wrong && <p className="mb-3 text-center text-sm font-bold text-red-600">PIN salah! Silakan coba lagi.</p>
+          wrong && <p className="mb-3 text-center text-sm font-bold text-red-700">PIN salah! Silakan coba lagi.</p>
         )}
         <TouchNumpad
           value={entry}
@@ -86,7 +75,7 @@ export default function AdminPinModal({ isOpen, config, onClose, onSuccess }) {
           onSubmit={verify}
           maxLength={4}
           submitLabel="VERIFIKASI PIN"
-          submitDisabled={locked || entry.length === 0}
+          submitDisabled={locked}
           showPasteButton={false}
           disabled={locked}
         />

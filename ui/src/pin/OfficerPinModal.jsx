@@ -6,10 +6,12 @@ import CloseButton from '../shared/CloseButton.jsx';
 import { SoundFeedback } from '../shared/SoundFeedback.js';
 import TouchNumpad from '../shared/TouchNumpad.jsx';
 import PinDots from './PinDots.jsx';
+import { lockoutText, pinLockSecondsLeft, recordRightPin, recordWrongPin, usePinLockout } from './pinLockout.js';
 import { BUILT_IN_PIN, expectedPin } from './pins.js';
 
 // The duty officer's PIN: authorises a fingerprint dispensation or the biometric warm-up. The
-// configured officer PIN and the configured admin PIN are both accepted.
+// configured officer PIN and the configured admin PIN are both accepted, so wrong entries count
+// toward the page's one lockout of staff PINs (pinLockout.js).
 export default function OfficerPinModal({
   isOpen,
   patientName,
@@ -24,6 +26,7 @@ export default function OfficerPinModal({
 }) {
   const [entry, setEntry] = useState('');
   const [wrong, setWrong] = useState(false);
+  const lockLeft = usePinLockout();
   // Each opening starts empty, whatever the last one left (a success or a close from outside).
   useEffect(() => {
     if (!isOpen) return;
@@ -31,6 +34,7 @@ export default function OfficerPinModal({
     setWrong(false);
   }, [isOpen]);
   if (!isOpen) return null;
+  const locked = lockLeft > 0;
 
   const close = () => {
     setEntry('');
@@ -38,15 +42,18 @@ export default function OfficerPinModal({
     onClose?.();
   };
   const verify = (text) => {
+    if (pinLockSecondsLeft() > 0) return;
     if (text === expectedPin(expectedOfficerPin) || text === expectedPin(expectedAdminPin)) {
       SoundFeedback.playSuccess();
       setEntry('');
       setWrong(false);
+      recordRightPin();
       onSuccess?.();
     } else {
       SoundFeedback.playError();
       setWrong(true);
       setEntry('');
+      recordWrongPin();
     }
   };
 
@@ -55,16 +62,16 @@ export default function OfficerPinModal({
       <div className="relative w-full max-w-md animate-fade-in rounded-3xl bg-white p-6 shadow-2xl">
         <CloseButton onClick={close} />
         <div className="flex flex-col items-center text-center">
-          <div className="mb-3 flex h-14 w-14 items-center justify-center rounded-full bg-amber-100 text-amber-600">
+          <div className="mb-3 flex h-14 w-14 items-center justify-center rounded-full bg-amber-100 text-amber-700">
             <Lock className="h-7 w-7" aria-hidden="true" />
           </div>
-          <span className="mb-2 rounded-full border border-amber-200 bg-amber-50 px-3 py-1 text-[11px] font-bold text-amber-700">
+          <span className="mb-2 rounded-full border border-amber-200 bg-amber-50 px-3 py-1 text-sm font-bold text-amber-700">
             {badgeText || 'Otorisasi Petugas Jaga KPS'}
           </span>
           <h2 className="text-xl font-black tracking-tight text-slate-900">
             {title || 'Verifikasi Dispensasi BPJS'}
           </h2>
-          <p className="mt-1 text-sm leading-relaxed text-slate-500">
+          <p className="mt-1 text-sm leading-relaxed text-slate-600">
             {description || (
               <>
                 Pengajuan dispensasi sidik jari di kiosk sulvaki untuk pasien{' '}
@@ -75,26 +82,32 @@ export default function OfficerPinModal({
           </p>
         </div>
         <PinDots entry={entry} />
-        {wrong && (
-          <p className="mb-3 text-center text-sm font-bold text-red-600">PIN Petugas Salah! Silakan coba lagi.</p>
+        {locked ? (
+          <p data-testid="pin-lockout" className="mb-3 text-center text-sm font-bold text-red-700">
+            {lockoutText(lockLeft)}
+          </p>
+        ) : (
+          wrong && <p className="mb-3 text-center text-sm font-bold text-red-700">PIN Petugas Salah! Silakan coba lagi.</p>
         )}
         <TouchNumpad
           value={entry}
           onChange={(next) => {
+            if (locked) return;
             setEntry(next);
             setWrong(false);
           }}
           onSubmit={verify}
           maxLength={4}
           submitLabel="SETUJUI DISPENSASI"
-          submitDisabled={entry.length === 0}
+          submitDisabled={locked}
           showPasteButton={false}
+          disabled={locked}
         />
         {onRedirectToAdmisi && (
           <button
             type="button"
             onClick={onRedirectToAdmisi}
-            className="mx-auto mt-4 flex items-center gap-1 text-sm font-semibold text-slate-500 hover:text-slate-800"
+            className="mx-auto mt-4 flex min-h-12 items-center gap-1 px-3 text-sm font-semibold text-slate-600 hover:text-slate-800"
           >
             Atau arahkan pasien ke Loket Admisi
             <ArrowRight className="h-4 w-4" aria-hidden="true" />

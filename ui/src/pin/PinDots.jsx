@@ -6,7 +6,7 @@ export default function PinDots({ entry, length = 4 }) {
         <span
           key={index}
           className={`flex h-14 w-14 items-center justify-center rounded-2xl border-2 text-2xl ${
-            index < entry.length ? 'border-emerald-500 bg-emerald-50 text-emerald-600' : 'border-slate-200 bg-slate-50 text-slate-300'
+            index < entry.length ? 'border-emerald-500 bg-emerald-50 text-emerald-700' : 'border-slate-200 bg-slate-50 text-slate-600'
           }`}
         >
           {index < entry.length ? '●' : '○'}

@@ -133,3 +133,42 @@ describe('AdminPinModal lockout', () => {
     expect(lockText()).toBe('Terlalu banyak PIN salah. Coba lagi dalam 30 detik.');
   });
 });
+
+describe('one lockout for every staff PIN dialog', () => {
+  const lockText = () => screen.queryByTestId('pin-lockout')?.textContent ?? null;
+
+  it('counts wrong entries of both dialogs together and keeps the lock in the page storage', () => {
+    vi.useFakeTimers();
+    const onSuccess = vi.fn();
+    const admin = render(<AdminPinModal isOpen config={null} onClose={() => {}} onSuccess={onSuccess} />);
+    enter('0000');
+    enter('1111');
+    admin.unmount();
+    const officer = render(<OfficerPinModal isOpen onClose={() => {}} onSuccess={onSuccess} />);
+    for (const pin of ['2222', '3333']) enter(pin);
+    expect(lockText()).toBeNull();
+    enter('4444');
+    expect(lockText()).toBe('Terlalu banyak PIN salah. Coba lagi dalam 30 detik.');
+    enter(BUILT_IN_PIN);
+    expect(onSuccess).not.toHaveBeenCalled();
+    officer.unmount();
+
+    // What a reload finds: the stored count and end time.
+    expect(JSON.parse(window.localStorage.getItem('kps_pin_lockout')).failures).toBe(5);
+    render(<AdminPinModal isOpen config={null} onClose={() => {}} onSuccess={onSuccess} />);
+    expect(lockText()).toBe('Terlalu banyak PIN salah. Coba lagi dalam 30 detik.');
+    enter(MASTER_CODE);
+    expect(onSuccess).not.toHaveBeenCalled();
+    act(() => vi.advanceTimersByTime(30_000));
+    expect(lockText()).toBeNull();
+    enter(MASTER_CODE);
+    expect(onSuccess).toHaveBeenCalledTimes(1);
+    expect(window.localStorage.getItem('kps_pin_lockout')).toBeNull();
+  });
+
+  it('treats a damaged stored entry as no failures', () => {
+    window.localStorage.setItem('kps_pin_lockout', '{"failures":"many"');
+    render(<AdminPinModal isOpen config={null} onClose={() => {}} onSuccess={() => {}} />);
+    expect(lockText()).toBeNull();
+  });
+});

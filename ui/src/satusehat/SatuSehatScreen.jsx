@@ -50,11 +50,11 @@ export default function SatuSehatScreen({ onBackToHome }) {
         <img src="/logo-satset.png" alt="Logo SatuSehat" className="h-16 w-16 object-contain" />
         <div className="flex-1">
           <h2 className="text-3xl font-black tracking-tight text-slate-900">AKTIVASI SATUSEHAT MOBILE</h2>
-          <p className="text-base text-slate-500">
+          <p className="text-base text-slate-600">
             Verifikasi Profil KYC &amp; Sinkronisasi Rekam Medis Elektronik Nasional
           </p>
         </div>
-        <IdleCountdown onTimeout={onBackToHome} />
+        <IdleCountdown onTimeout={onBackToHome} isActive={!busy} />
       </div>
       <div className="grid min-h-0 flex-1 grid-cols-1 gap-6 md:grid-cols-2">
         <section className="rounded-3xl border border-slate-200 bg-white p-6 shadow-sm">
@@ -62,10 +62,10 @@ export default function SatuSehatScreen({ onBackToHome }) {
           <ul className="flex flex-col gap-4">
             {BENEFITS.map(([title, text]) => (
               <li key={title} className="flex gap-3">
-                <CheckCircle2 className="mt-0.5 h-6 w-6 shrink-0 text-emerald-600" aria-hidden="true" />
+                <CheckCircle2 className="mt-0.5 h-6 w-6 shrink-0 text-emerald-700" aria-hidden="true" />
                 <div>
                   <p className="font-bold text-slate-900">{title}</p>
-                  <p className="text-sm text-slate-500">{text}</p>
+                  <p className="text-sm text-slate-600">{text}</p>
                 </div>
               </li>
             ))}
@@ -74,7 +74,7 @@ export default function SatuSehatScreen({ onBackToHome }) {
         <section className="flex flex-col items-center justify-center rounded-3xl border border-rose-100 bg-white p-6 text-center shadow-sm">
           <img src="/logo-satset.png" alt="" className="mb-4 h-24 w-24 animate-pulse object-contain" />
           <h3 className="text-2xl font-black text-slate-900">PORTAL KYC SATUSEHAT</h3>
-          <p className="mb-6 mt-2 max-w-sm text-sm text-slate-500">
+          <p className="mb-6 mt-2 max-w-sm text-sm text-slate-600">
             Tekan tombol di bawah untuk membuka portal verifikasi identitas KYC petugas admisi rumah sakit.
           </p>
           <button

@@ -4,10 +4,10 @@ import Backdrop from './Backdrop.jsx';
 import { SoundFeedback } from './SoundFeedback.js';
 
 const LOOKS = {
-  success: { Icon: CheckCircle2, icon: 'text-emerald-600 bg-emerald-50', button: 'bg-emerald-600 hover:bg-emerald-700' },
-  error: { Icon: XCircle, icon: 'text-red-600 bg-red-50', button: 'bg-red-600 hover:bg-red-700' },
-  warning: { Icon: AlertCircle, icon: 'text-amber-600 bg-amber-50', button: 'bg-amber-500 hover:bg-amber-600' },
-  info: { Icon: Info, icon: 'text-sky-600 bg-sky-50', button: 'bg-emerald-600 hover:bg-emerald-700' },
+  success: { Icon: CheckCircle2, icon: 'text-emerald-700 bg-emerald-50', button: 'bg-emerald-700 hover:bg-emerald-800' },
+  error: { Icon: XCircle, icon: 'text-red-700 bg-red-50', button: 'bg-red-600 hover:bg-red-700' },
+  warning: { Icon: AlertCircle, icon: 'text-amber-700 bg-amber-50', button: 'bg-amber-700 hover:bg-amber-800' },
+  info: { Icon: Info, icon: 'text-sky-700 bg-sky-50', button: 'bg-emerald-700 hover:bg-emerald-800' },
 };
 
 // The typed message dialog shared by all screens.

@@ -7,7 +7,7 @@ export default function CloseButton({ onClick }) {
       type="button"
       aria-label="Tutup"
       onClick={onClick}
-      className="absolute right-4 top-4 rounded-full p-2 text-slate-400 hover:bg-slate-100"
+      className="absolute right-3 top-3 flex h-12 w-12 items-center justify-center rounded-full text-slate-600 hover:bg-slate-100"
     >
       <X className="h-5 w-5" aria-hidden="true" />
     </button>

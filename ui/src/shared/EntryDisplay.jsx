@@ -5,7 +5,7 @@ export default function EntryDisplay({ testId, value, placeholder }) {
       data-testid={testId}
       className="min-h-[4rem] break-all rounded-2xl border-2 border-slate-200 bg-white px-4 py-3 text-center font-mono text-3xl font-bold tracking-widest text-slate-900"
     >
-      {value || <span className="text-slate-300">{placeholder}</span>}
+      {value || <span className="text-slate-600">{placeholder}</span>}
     </div>
   );
 }

@@ -8,7 +8,7 @@ export default function GuideCard({ title, steps, note }) {
       <ol className="flex flex-col gap-3 text-slate-700">
         {steps.map((step, index) => (
           <li key={index} className="flex gap-3">
-            <span className="flex h-7 w-7 shrink-0 items-center justify-center rounded-full bg-emerald-600 text-sm font-bold text-white">
+            <span className="flex h-7 w-7 shrink-0 items-center justify-center rounded-full bg-emerald-700 text-sm font-bold text-white">
               {index + 1}
             </span>
             <span>{step}</span>

@@ -52,7 +52,7 @@ export default function IdleCountdown({ onTimeout, isActive = true }) {
       data-testid="idle-countdown"
       className={`inline-flex items-center gap-2 rounded-full border px-3 py-1.5 text-sm font-semibold ${
         urgent
-          ? 'animate-pulse border-red-200 bg-red-50 text-red-600'
+          ? 'animate-pulse border-red-200 bg-red-50 text-red-700'
           : 'border-slate-200 bg-white text-slate-600'
       }`}
     >

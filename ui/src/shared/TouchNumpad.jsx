@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { ClipboardPaste, Delete } from 'lucide-react';
 
 import { KioskApi } from '../api/KioskApi.js';
@@ -121,7 +121,9 @@ export default function TouchNumpad({
   const latest = useRef(null);
   latest.current = { addCharacter, deleteLast, clear, submit, paste, pasteEnabled, disabled };
 
-  useEffect(() => {
+  // Installed as the keypad is committed, so that a key arriving right after the tap that opened
+  // the screen already finds it.
+  useLayoutEffect(() => {
     const id = Symbol('keypad');
     mountedKeypads.push(id);
     const onKeyDown = (event) => {
@@ -189,7 +191,7 @@ export default function TouchNumpad({
     <div className="flex w-full flex-col gap-3">
       {pasteButtonShown && (
         <div className="flex items-center justify-between rounded-2xl border border-sky-200 bg-sky-50 px-4 py-2">
-          <span className="flex items-center gap-2 text-xs font-bold text-sky-700">
+          <span className="flex items-center gap-2 text-sm font-bold text-sky-700">
             <span className="h-2 w-2 animate-pulse rounded-full bg-sky-500" />
             Mode Admisi: Keyboard & Paste Aktif
           </span>
@@ -197,7 +199,7 @@ export default function TouchNumpad({
             type="button"
             title="Tempel teks / nomor barcode dari Clipboard (Ctrl+V)"
             onClick={pasteFromButton}
-            className="flex items-center gap-1.5 rounded-xl bg-sky-600 px-3 py-1.5 text-xs font-bold text-white"
+            className="flex items-center gap-1.5 min-h-12 rounded-xl bg-sky-700 px-3 py-1.5 text-sm font-bold text-white"
           >
             <ClipboardPaste className="h-4 w-4" aria-hidden="true" />
             Tempel (Ctrl+V)
@@ -210,7 +212,7 @@ export default function TouchNumpad({
             {digit}
           </button>
         ))}
-        <button type="button" className={`${key} text-base text-red-600`} onClick={clear}>
+        <button type="button" className={`${key} text-base text-red-700`} onClick={clear}>
           Hapus
         </button>
         <button type="button" className={key} onClick={() => addCharacter('0')}>
@@ -218,7 +220,7 @@ export default function TouchNumpad({
         </button>
         <button
           type="button"
-          className={`${key} flex items-center justify-center gap-1 text-base text-amber-600`}
+          className={`${key} flex items-center justify-center gap-1 text-base text-amber-700`}
           onClick={deleteLast}
         >
           <Delete className="h-5 w-5" aria-hidden="true" />
@@ -229,7 +231,7 @@ export default function TouchNumpad({
         type="button"
         disabled={submitBlocked}
         onClick={() => submit()}
-        className="w-full rounded-2xl bg-emerald-600 py-4 text-lg font-extrabold text-white shadow-sm transition disabled:cursor-not-allowed disabled:bg-slate-300 disabled:text-slate-500"
+        className="w-full rounded-2xl bg-emerald-700 py-4 text-lg font-extrabold text-white shadow-sm transition disabled:cursor-not-allowed disabled:bg-slate-300 disabled:text-slate-600"
       >
         {submitLabel}
       </button>

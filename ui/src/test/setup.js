@@ -11,5 +11,7 @@ window.webkit = {
 
 afterEach(() => {
   cleanup();
+  // The page's storage (the staff-PIN lockout, the last seen version) starts empty in each test.
+  window.localStorage.clear();
   vi.useRealTimers();
 });

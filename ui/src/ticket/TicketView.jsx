@@ -3,6 +3,7 @@ import { CheckCircle2, Loader2, Printer, QrCode } from 'lucide-react';
 import { QRCodeSVG } from 'qrcode.react';
 
 import { KioskApi } from '../api/KioskApi.js';
+import IdleCountdown from '../shared/IdleCountdown.jsx';
 import { reasonText } from '../shared/reasonText.js';
 import { SoundFeedback } from '../shared/SoundFeedback.js';
 import { formatAge, formatGender } from './ticketText.js';
@@ -57,15 +58,17 @@ export default function TicketView({ ticket, onDone, autoPrint: autoPrintProp, s
       : 'Data pendaftaran tersimpan. Silakan langsung menuju ruang tunggu poliklinik.';
 
   return (
-    <div className="mx-auto flex h-full min-h-0 w-full max-w-2xl animate-fade-in flex-col overflow-y-auto px-6 py-5">
-      <div className="mb-4 flex shrink-0 items-center gap-4 rounded-3xl border border-emerald-200 bg-emerald-50 px-6 py-4">
-        <CheckCircle2 className="h-12 w-12 shrink-0 text-emerald-600" aria-hidden="true" />
-        <div>
+    <div className="mx-auto flex h-full min-h-0 w-full max-w-6xl animate-fade-in flex-col gap-3 px-6 py-4">
+      <div className="flex shrink-0 items-center gap-4 rounded-3xl border border-emerald-200 bg-emerald-50 px-5 py-3">
+        <CheckCircle2 className="h-10 w-10 shrink-0 text-emerald-700" aria-hidden="true" />
+        <div className="min-w-0 flex-1">
           <h2 className="text-2xl font-black tracking-tight text-emerald-800">
             {withSep ? 'PEMBUATAN SEP BERHASIL!' : 'REGISTRASI BERHASIL!'}
           </h2>
-          <p className="text-sm text-emerald-700">{instruction}</p>
+          <p className="text-base text-emerald-800">{instruction}</p>
         </div>
+        {/* The receipt names the patient: it goes home by itself when nobody finishes it. */}
+        <IdleCountdown onTimeout={onDone} isActive={!printing} />
       </div>
 
       <Receipt ticket={ticket} withSep={withSep} />
@@ -73,21 +76,21 @@ export default function TicketView({ ticket, onDone, autoPrint: autoPrintProp, s
       {printMessage && (
         <p
           role="status"
-          className={`mt-3 rounded-2xl px-4 py-2 text-center text-sm font-semibold ${
-            printMessage.ok ? 'bg-emerald-50 text-emerald-700' : 'bg-red-50 text-red-700'
+          className={`shrink-0 rounded-2xl px-4 py-2 text-center text-sm font-semibold ${
+            printMessage.ok ? 'bg-emerald-50 text-emerald-800' : 'bg-red-50 text-red-700'
           }`}
         >
           {printMessage.text}
         </p>
       )}
 
-      <div className="mt-4 flex shrink-0 gap-3">
+      <div className="flex shrink-0 gap-3">
         {showPrintButton && (
           <button
             type="button"
             disabled={printing}
             onClick={printReceipt}
-            className="flex flex-1 items-center justify-center gap-2 rounded-2xl border-2 border-slate-900 bg-white py-4 text-lg font-bold text-slate-900 disabled:opacity-60"
+            className="flex flex-1 items-center justify-center gap-2 rounded-2xl border-2 border-slate-900 bg-white py-3 text-lg font-bold text-slate-900 disabled:opacity-60"
           >
             {printing ? (
               <Loader2 className="h-5 w-5 animate-spin" aria-hidden="true" />
@@ -103,7 +106,7 @@ export default function TicketView({ ticket, onDone, autoPrint: autoPrintProp, s
             SoundFeedback.playClick();
             onDone();
           }}
-          className="flex-1 rounded-2xl bg-emerald-600 py-4 text-lg font-bold text-white shadow-sm hover:bg-emerald-700"
+          className="flex-1 rounded-2xl bg-emerald-700 py-3 text-lg font-bold text-white shadow-sm hover:bg-emerald-800"
         >
           SELESAI
         </button>
@@ -114,9 +117,9 @@ export default function TicketView({ ticket, onDone, autoPrint: autoPrintProp, s
 
 function Row({ label, children, emphasis = false }) {
   return (
-    <div className="flex gap-2 py-0.5">
-      <span className="w-36 shrink-0 text-slate-500">{label}</span>
-      <span className="text-slate-400">:</span>
+    <div className="flex gap-2 leading-6">
+      <span className="w-36 shrink-0 text-slate-600">{label}</span>
+      <span className="text-slate-600">:</span>
       <span className={`min-w-0 flex-1 truncate ${emphasis ? 'font-bold text-slate-900' : 'text-slate-800'}`}>
         {children}
       </span>
@@ -124,55 +127,57 @@ function Row({ label, children, emphasis = false }) {
   );
 }
 
+// The paper receipt, laid out in two columns so that it fits a kiosk panel without scrolling:
+// the head, the queue number and the QR code on the left, the visit's rows on the right.
 function Receipt({ ticket, withSep }) {
   return (
-    <div data-testid="receipt" className="rounded-2xl border-2 border-dashed border-slate-300 bg-white px-6 py-5 font-mono text-sm">
-      <div className="text-center">
+    <div
+      data-testid="receipt"
+      className="grid min-h-0 shrink grid-cols-[minmax(0,2fr)_minmax(0,3fr)] gap-6 rounded-2xl border-2 border-dashed border-slate-300 bg-white px-6 py-4 font-mono text-sm"
+    >
+      <div className="flex min-w-0 flex-col items-center text-center">
         <p className="text-base font-bold uppercase text-slate-900">{ticket.nama_rs?.toUpperCase()}</p>
-        <p className="text-xs text-slate-500">{ticket.alamat_rs}</p>
-        <span className="mt-2 inline-block rounded-full bg-slate-900 px-3 py-1 text-[11px] font-bold text-white">
+        <p className="text-sm text-slate-600">{ticket.alamat_rs}</p>
+        <span className="mt-2 inline-block rounded-full bg-slate-900 px-3 py-1 text-sm font-bold text-white">
           {withSep ? 'BUKTI REGISTRASI & SEP BPJS' : 'BUKTI REGISTRASI RAWAT JALAN'}
         </span>
-      </div>
-
-      <div className="my-4 rounded-xl bg-slate-50 py-3 text-center">
-        <p className="text-xs font-bold tracking-widest text-slate-500">NOMOR ANTRIAN POLI</p>
-        <p data-testid="receipt-no-reg" className="text-6xl font-black text-slate-900">{ticket.no_reg}</p>
-        <p className="font-bold text-slate-700">{ticket.poli}</p>
-      </div>
-
-      <div className="border-t border-dashed border-slate-300 pt-3">
-        <Row label="No. Rawat">{ticket.no_rawat}</Row>
-        <Row label="Waktu Cetak">{`${ticket.tgl_registrasi} ${ticket.jam_reg}`}</Row>
-        <Row label="No. Rekam Medis">{ticket.no_rkm_medis}</Row>
-        <Row label="Nama Pasien">{ticket.nm_pasien?.toUpperCase()}</Row>
-        {ticket.tgl_lahir && <Row label="Tanggal Lahir">{ticket.tgl_lahir}</Row>}
-        {ticket.jk && <Row label="Jenis Kelamin">{formatGender(ticket.jk)}</Row>}
-        <Row label="Umur">{formatAge(ticket.umur, ticket.tgl_lahir)}</Row>
-        <Row label="Ruang">{ticket.poli}</Row>
-        <Row label="Dokter">{ticket.dokter}</Row>
-        <Row label="Jenis Bayar">{ticket.penjab}</Row>
-        {withSep && (
-          <div className="mt-2 border-t border-dashed border-slate-300 pt-2">
-            <Row label="No. SEP BPJS" emphasis>
-              {ticket.no_sep}
-            </Row>
-            {ticket.no_rujukan && <Row label="No. Rujukan">{ticket.no_rujukan}</Row>}
-          </div>
-        )}
-      </div>
-
-      <div className="mt-4 flex flex-col items-center">
+        <div className="my-3 w-full rounded-xl bg-slate-50 py-2">
+          <p className="text-sm font-bold tracking-widest text-slate-600">NOMOR ANTRIAN POLI</p>
+          <p data-testid="receipt-no-reg" className="text-6xl font-black text-slate-900">{ticket.no_reg}</p>
+          <p className="font-bold text-slate-700">{ticket.poli}</p>
+        </div>
         <QRCodeSVG value={ticket.no_rawat ?? ''} size={96} level="M" marginSize={0} data-testid="receipt-qr" />
-        <p className="mt-1 flex items-center gap-1 text-xs text-slate-600">
-          <QrCode className="h-3 w-3" aria-hidden="true" />
+        <p className="mt-1 flex items-center gap-1 text-sm text-slate-600">
+          <QrCode className="h-4 w-4" aria-hidden="true" />
           {ticket.no_rawat}
         </p>
       </div>
 
-      <div className="mt-4 text-center text-xs text-slate-500">
-        <p>Harap menunggu di ruang tunggu poliklinik tujuan.</p>
-        <p>Terima kasih atas kunjungan Anda.</p>
+      <div className="flex min-w-0 flex-col justify-between">
+        <div>
+          <Row label="No. Rawat">{ticket.no_rawat}</Row>
+          <Row label="Waktu Cetak">{`${ticket.tgl_registrasi} ${ticket.jam_reg}`}</Row>
+          <Row label="No. Rekam Medis">{ticket.no_rkm_medis}</Row>
+          <Row label="Nama Pasien">{ticket.nm_pasien?.toUpperCase()}</Row>
+          {ticket.tgl_lahir && <Row label="Tanggal Lahir">{ticket.tgl_lahir}</Row>}
+          {ticket.jk && <Row label="Jenis Kelamin">{formatGender(ticket.jk)}</Row>}
+          <Row label="Umur">{formatAge(ticket.umur, ticket.tgl_lahir)}</Row>
+          <Row label="Ruang">{ticket.poli}</Row>
+          <Row label="Dokter">{ticket.dokter}</Row>
+          <Row label="Jenis Bayar">{ticket.penjab}</Row>
+          {withSep && (
+            <div className="mt-1 border-t border-dashed border-slate-300 pt-1">
+              <Row label="No. SEP BPJS" emphasis>
+                {ticket.no_sep}
+              </Row>
+              {ticket.no_rujukan && <Row label="No. Rujukan">{ticket.no_rujukan}</Row>}
+            </div>
+          )}
+        </div>
+        <div className="mt-3 border-t border-dashed border-slate-300 pt-2 text-center text-sm text-slate-600">
+          <p>Harap menunggu di ruang tunggu poliklinik tujuan.</p>
+          <p>Terima kasih atas kunjungan Anda.</p>
+        </div>
       </div>
     </div>
   );

@@ -130,10 +130,10 @@ export default function UmumCheckinScreen({ onBackToHome }) {
         <img src="/gwallet.png" alt="Logo Bayar Umum" className="h-16 w-16 object-contain" />
         <div className="flex-1">
           <h2 className="text-3xl font-black tracking-tight text-slate-900">CHECK-IN PASIEN UMUM</h2>
-          <p className="text-base text-slate-500">Konfirmasi kehadiran booking periksa poliklinik non-BPJS</p>
+          <p className="text-base text-slate-600">Konfirmasi kehadiran booking periksa poliklinik non-BPJS</p>
         </div>
-        {/* Paused while a registration runs: the patient is waiting for its receipt. */}
-        <IdleCountdown onTimeout={onBackToHome} isActive={!checkingIn} />
+        {/* Paused while a search or a registration runs: the patient is waiting for its answer. */}
+        <IdleCountdown onTimeout={onBackToHome} isActive={!busy} />
       </div>
       <div className="grid min-h-0 flex-1 grid-cols-1 gap-6 overflow-y-auto md:grid-cols-2">
         {left}
@@ -160,22 +160,22 @@ export default function UmumCheckinScreen({ onBackToHome }) {
 function SelectedBooking({ booking, disabled, onCancel, onCheckIn }) {
   return (
     <section data-testid="umum-booking" className="flex flex-col gap-4 rounded-3xl border border-slate-200 bg-white p-6 shadow-sm">
-      <span className="flex w-fit items-center gap-2 rounded-full bg-emerald-50 px-3 py-1 text-xs font-bold text-emerald-700">
+      <span className="flex w-fit items-center gap-2 rounded-full bg-emerald-50 px-3 py-1 text-sm font-bold text-emerald-700">
         <CheckCircle2 className="h-4 w-4" aria-hidden="true" />
         BOOKING DITEMUKAN
         <span className="font-mono">{`Kode: ${booking.no_booking ?? ''}`}</span>
       </span>
       <div>
-        <span className="text-xs font-bold uppercase tracking-wide text-slate-400">Nama Pasien</span>
+        <span className="text-sm font-bold uppercase tracking-wide text-slate-600">Nama Pasien</span>
         <p className="text-2xl font-black uppercase text-slate-900">{booking.nm_pasien}</p>
       </div>
       <div className="grid grid-cols-2 gap-4">
         <div>
-          <span className="text-xs font-bold uppercase tracking-wide text-slate-400">No. Rekam Medis</span>
+          <span className="text-sm font-bold uppercase tracking-wide text-slate-600">No. Rekam Medis</span>
           <p className="font-semibold text-slate-800">{booking.no_rkm_medis}</p>
         </div>
         <div>
-          <span className="text-xs font-bold uppercase tracking-wide text-slate-400">Jenis Bayar</span>
+          <span className="text-sm font-bold uppercase tracking-wide text-slate-600">Jenis Bayar</span>
           <p className="font-semibold text-slate-800">{booking.png_jawab}</p>
         </div>
       </div>
@@ -196,7 +196,7 @@ function SelectedBooking({ booking, disabled, onCancel, onCheckIn }) {
           type="button"
           disabled={disabled}
           onClick={onCheckIn}
-          className="col-span-2 rounded-2xl bg-emerald-600 py-4 text-base font-extrabold text-white disabled:opacity-50"
+          className="col-span-2 rounded-2xl bg-emerald-700 py-4 text-base font-extrabold text-white disabled:opacity-50"
         >
           PROSES CHECK-IN
         </button>
@@ -220,9 +220,9 @@ function BookingChoices({ bookings, onPick }) {
         >
           <span>
             <span className="block font-bold text-slate-900">{booking.nm_poli}</span>
-            <span className="block text-sm text-slate-500">{booking.nm_dokter}</span>
+            <span className="block text-sm text-slate-600">{booking.nm_dokter}</span>
           </span>
-          <span className="rounded-full bg-emerald-600 px-3 py-1 text-xs font-bold text-white">PILIH</span>
+          <span className="rounded-full bg-emerald-700 px-3 py-1 text-sm font-bold text-white">PILIH</span>
         </button>
       ))}
     </section>

@@ -4,14 +4,18 @@ import { Loader2, Lock, ShieldAlert, Sparkles } from 'lucide-react';
 import Backdrop from '../shared/Backdrop.jsx';
 import DialogCloseButton from '../shared/DialogCloseButton.jsx';
 import ProgressBar from '../shared/ProgressBar.jsx';
+import { lockoutText, usePinLockout } from '../pin/pinLockout.js';
 
 function BypassDialog({ onClose, onVerify }) {
   const [entry, setEntry] = useState('');
   const [wrong, setWrong] = useState(false);
   const field = useRef(null);
+  const lockLeft = usePinLockout();
+  const locked = lockLeft > 0;
   useEffect(() => field.current?.focus(), []);
 
   const verify = async () => {
+    if (locked) return;
     const accepted = await onVerify(entry);
     if (accepted) {
       setEntry('');
@@ -33,12 +37,13 @@ function BypassDialog({ onClose, onVerify }) {
           }}
         />
         <h2 className="mb-1 text-lg font-black text-slate-900">Bypass Kiosk Darurat</h2>
-        <p className="mb-4 text-sm text-slate-500">Masukkan PIN Admin untuk membuka kunci kerovana sementara.</p>
+        <p className="mb-4 text-sm text-slate-600">Masukkan PIN Admin untuk membuka kunci kerovana sementara.</p>
         <input
           ref={field}
           type="password"
           maxLength={6}
           value={entry}
+          disabled={locked}
           placeholder="PIN Admin"
           autoComplete="off"
           onChange={(event) => setEntry(event.target.value)}
@@ -47,11 +52,18 @@ function BypassDialog({ onClose, onVerify }) {
           }}
           className="mb-3 w-full rounded-xl border border-slate-300 px-4 py-3 text-center font-mono text-lg tracking-widest"
         />
-        {wrong && <p className="mb-3 text-center text-sm font-bold text-red-600">PIN Admin Salah!</p>}
+        {locked ? (
+          <p data-testid="pin-lockout" className="mb-3 text-center text-sm font-bold text-red-700">
+            {lockoutText(lockLeft)}
+          </p>
+        ) : (
+          wrong && <p className="mb-3 text-center text-sm font-bold text-red-700">PIN Admin Salah!</p>
+        )}
         <button
           type="button"
+          disabled={locked}
           onClick={verify}
-          className="w-full rounded-2xl bg-slate-900 py-3 text-sm font-bold text-white hover:bg-slate-800"
+          className="min-h-12 w-full rounded-2xl bg-slate-900 py-3 text-sm font-bold text-white hover:bg-slate-800"
         >
           Buka Kunci
         </button>
@@ -97,14 +109,14 @@ export default function UpdateDialog({
             <div className="mb-4 flex items-center gap-4">
               <div
                 className={`flex h-14 w-14 shrink-0 items-center justify-center rounded-2xl ${
-                  forced ? 'bg-red-50 text-red-600' : 'bg-emerald-50 text-emerald-600'
+                  forced ? 'bg-red-50 text-red-700' : 'bg-emerald-50 text-emerald-700'
                 }`}
               >
                 {forced ? <ShieldAlert className="h-8 w-8" aria-hidden="true" /> : <Sparkles className="h-8 w-8" aria-hidden="true" />}
               </div>
               <div>
                 {forced && (
-                  <span className="mb-1 inline-flex items-center gap-1 rounded-full bg-red-100 px-2.5 py-0.5 text-xs font-bold text-red-700">
+                  <span className="mb-1 inline-flex items-center gap-1 rounded-full bg-red-100 px-2.5 py-0.5 text-sm font-bold text-red-700">
                     <Lock className="h-3 w-3" aria-hidden="true" />
                     Pembaruan Sistem Wajib (Mandatory Lockout)
                   </span>
@@ -117,7 +129,7 @@ export default function UpdateDialog({
                 ? `Versi baru v${info.version} harus dipasang sebelum kerovana dapat digunakan demi menjaga keamanan & kepatuhan bridging data BPJS & SIMRS.`
                 : `Versi baru v${info.version} siap dipasang ke perangkat ini.`}
             </p>
-            <p className="mt-1 text-sm text-slate-500">
+            <p className="mt-1 text-sm text-slate-600">
               (Versi kerovana saat ini: v{info.current_version} • Target server: v{info.version})
             </p>
             {info.notes && (
@@ -168,7 +180,7 @@ export default function UpdateDialog({
                 type="button"
                 disabled={downloading || installBusy}
                 onClick={onInstall}
-                className="flex-[2] rounded-2xl bg-emerald-600 py-4 text-sm font-black text-white hover:bg-emerald-700 disabled:opacity-60"
+                className="flex-[2] rounded-2xl bg-emerald-700 py-4 text-sm font-black text-white hover:bg-emerald-800 disabled:opacity-60"
               >
                 {mainButtonLabel({ downloading, error, forced, countdown })}
               </button>
@@ -177,7 +189,7 @@ export default function UpdateDialog({
               <button
                 type="button"
                 onClick={onOpenBypass}
-                className="mt-4 w-full text-center text-xs font-semibold text-slate-400 underline"
+                className="mt-4 min-h-12 w-full text-center text-sm font-semibold text-slate-600 underline"
               >
                 Akses Darurat Petugas IT RS
               </button>

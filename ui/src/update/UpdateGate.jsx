@@ -2,6 +2,7 @@ import { Suspense, lazy, useCallback, useEffect, useRef, useState } from 'react'
 
 import { KioskApi } from '../api/KioskApi.js';
 import { useBackendEvent } from '../bridge/useBackendEvent.js';
+import { pinLockSecondsLeft, recordRightPin, recordWrongPin } from '../pin/pinLockout.js';
 import { acceptedAdminPins } from '../pin/pins.js';
 import { reasonText } from '../shared/reasonText.js';
 import { beginInstall, endInstall, useInstalling } from './installState.js';
@@ -24,14 +25,16 @@ export const BYPASS_NOTICE =
   '⚠️ Mode Darurat IT Aktif: Kiosk dibuka sementara. Harap segera lakukan pembaruan sistem.';
 
 // Keeps the kiosk on the newest release: checks the update server 3 s after start and every hour,
-// offers a found update and, for a forced one, locks the kiosk and installs it after 10 s. A
-// forced update waits until `mayInterrupt` (the home page with no dialog open) before it locks,
-// so no patient is cut off mid-visit; a forced installation that fails lifts the lock again.
+// offers a found update and, for a forced one, locks the kiosk and installs it after 10 s. A found
+// update waits until `mayInterrupt` (the idle home page with no dialog open) before it is shown
+// or locks, so no patient is cut off mid-visit or offered an installation; a forced installation
+// that fails lifts the lock again.
 export default function UpdateGate({ onUpdateAvailableChange, onLockoutChange, externalTrigger, mayInterrupt = true }) {
   const [info, setInfo] = useState(null);
   const [downloading, setDownloading] = useState(false);
   const [forced, setForced] = useState(false);
-  const [lockPending, setLockPending] = useState(false);
+  // A found update waiting to be shown: 'forced', 'offer' or null.
+  const [pending, setPending] = useState(null);
   const [progress, setProgress] = useState({ percentage: 0, status: '' });
   const [error, setError] = useState(null);
   const [dialogOpen, setDialogOpen] = useState(false);
@@ -61,16 +64,15 @@ export default function UpdateGate({ onUpdateAvailableChange, onLockoutChange, e
         setInfo(found);
         props.current.onUpdateAvailableChange?.(found);
         if (isForcedUpdate(config)) {
-          setLockPending(true);
+          setPending('forced');
         } else {
-          setLockPending(false);
+          setPending('offer');
           setForced(false);
           props.current.onLockoutChange?.(false);
-          setDialogOpen(true);
         }
       } else {
         console.log('[AUTO-UPDATER] ✅ Aplikasi sudah versi terbaru atau tidak ada update.');
-        setLockPending(false);
+        setPending(null);
         setForced(false);
         props.current.onLockoutChange?.(false);
       }
@@ -88,15 +90,17 @@ export default function UpdateGate({ onUpdateAvailableChange, onLockoutChange, e
     };
   }, [check]);
 
-  // A found forced update locks the kiosk and starts its countdown once nobody is being served.
+  // A found update is shown once nobody is being served: a forced one locks the kiosk and starts
+  // its countdown, any other is offered.
   useEffect(() => {
-    if (!lockPending || !mayInterrupt) return;
-    setLockPending(false);
+    if (!pending || !mayInterrupt) return;
+    setPending(null);
+    setDialogOpen(true);
+    if (pending !== 'forced') return;
     setForced(true);
     props.current.onLockoutChange?.(true);
-    setDialogOpen(true);
     setCountdown(FORCED_COUNTDOWN_SECONDS);
-  }, [lockPending, mayInterrupt]);
+  }, [pending, mayInterrupt]);
 
   const install = useCallback(async () => {
     const url = info?.download_url;
@@ -154,13 +158,19 @@ export default function UpdateGate({ onUpdateAvailableChange, onLockoutChange, e
       firstTrigger.current = false;
       return;
     }
-    if (info) setDialogOpen(true);
-    // Only the trigger's flips open the dialog, not a newly found update.
+    // The header's badge opens the offer only where the frame allows it: never over a patient.
+    if (info && mayInterrupt) setDialogOpen(true);
+    // Only the trigger's flips open the dialog, not a newly found update or a change of screen.
   }, [externalTrigger]);
 
   const verifyBypass = async (entry) => {
     const config = await KioskApi.getConfig();
-    if (!acceptedAdminPins(config).includes(entry)) return false;
+    if (pinLockSecondsLeft() > 0) return false;
+    if (!acceptedAdminPins(config).includes(entry)) {
+      recordWrongPin();
+      return false;
+    }
+    recordRightPin();
     setBypassOpen(false);
     setDialogOpen(false);
     setForced(false);

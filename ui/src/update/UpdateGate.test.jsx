@@ -135,6 +135,22 @@ describe('UpdateGate', () => {
     expect(sentCommands().map(({ cmd }) => cmd)).toEqual(['get_app_config']);
   });
 
+  it('offers an unforced update found over a patient only back on the idle home page', async () => {
+    answerCommands({ get_app_config: { updater: { force_update: false } }, test_updater_endpoint: OFFER });
+    const gate = renderGate({ mayInterrupt: false });
+    await advance(3000);
+    expect(reports.offers).toHaveLength(1);
+    expect(screen.queryByRole('dialog')).toBeNull();
+    // The header's badge does not open it over a patient either.
+    gate.rerenderWith({ mayInterrupt: false, externalTrigger: true });
+    await advance(0);
+    expect(screen.queryByText('PERBARUI APLIKASI SEKARANG')).toBeNull();
+    gate.rerenderWith({ mayInterrupt: true, externalTrigger: true });
+    await advance(0);
+    expect(screen.getByText('PERBARUI APLIKASI SEKARANG')).toBeTruthy();
+    expect(reports.lockout).toEqual([false]);
+  });
+
   it('lets staff lift the lock with the admin PIN or the master code, never with another entry', async () => {
     const alert = vi.spyOn(window, 'alert').mockImplementation(() => {});
     answerCommands({ get_app_config: { security: { admin_pin: '2468' } }, test_updater_endpoint: OFFER });
