@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "config_folder.h"
 #include "run_process.h"
+#include "running_process.h"
 
 namespace kps::app {
 namespace {
@@ -154,6 +156,7 @@ TEST_F(LaunchSatuSehat, ABrowserThatTheOpenerRunsInTheForegroundIsNotWaitedFor) 
     std::ofstream(settings / "mimeapps.list")
         << "[Default Applications]\nx-scheme-handler/http=kps-fake-browser.desktop\n";
 
+    std::error_code ignored;
     const auto begin = std::chrono::steady_clock::now();
     const auto r = tools::run_process({KPS_INVOKE_PATH, "launch_satusehat"},
                                       {{"APPDATA", folder_.path().string()},
@@ -164,6 +167,15 @@ TEST_F(LaunchSatuSehat, ABrowserThatTheOpenerRunsInTheForegroundIsNotWaitedFor) 
                                        {"XDG_CONFIG_HOME", settings.string()},
                                        {"XDG_CONFIG_DIRS", settings.string()}});
     const auto took = std::chrono::steady_clock::now() - begin;
+    // The command stops waiting for the opener before a slow machine has run the browser.
+    const auto deadline = std::chrono::steady_clock::now() + tools::kReadyLimit;
+    const auto browser_started = [&] {
+        const auto size = fs::file_size(browser_pid, ignored);
+        return !ignored && size > 0;
+    };
+    while (!browser_started() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     std::ifstream pid_file(browser_pid);
     pid_t pid = 0;
     if (pid_file >> pid && pid > 0) kill(pid, SIGTERM);
