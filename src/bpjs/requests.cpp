@@ -110,15 +110,7 @@ std::expected<Json, InsertSepFailure> send(const BpjsClient& client, const Reque
     auto response = common::http_send(http);
     if (!response) {
         const common::HttpError& e = response.error();
-        if (e.timed_out && e.request_sent) {
-            return std::unexpected(InsertSepFailure{
-                fmt::format(
-                    "time-out: tidak ada balasan BPJS dalam {} detik ({})",
-                    std::chrono::duration_cast<std::chrono::seconds>(client.total_timeout).count(),
-                    e.text),
-                true});
-        }
-        return std::unexpected(InsertSepFailure{e.text, e.request_sent});
+        return std::unexpected(InsertSepFailure{e.text, e.request_sent, e.timed_out});
     }
     const std::string status = status_text(response->status);
     const std::string text = body_text(*response);
@@ -227,9 +219,17 @@ std::expected<Json, InsertSepFailure> insert_sep(const BpjsClient& client, const
     Json body = payload;
     if (payload.is_object() && payload.contains("request"))
         body = Json{{"request", payload.at("request")}};
-    return send(client,
-                Request{"POST", fmt::format("{}/SEP/2.0/insert", client.base_url_vclaim), kForm,
-                        std::move(body), "[BPJS-HTTP] POST Insert SEP", " Response"});
+    auto reply =
+        send(client, Request{"POST", fmt::format("{}/SEP/2.0/insert", client.base_url_vclaim),
+                             kForm, std::move(body), "[BPJS-HTTP] POST Insert SEP", " Response"});
+    // The patient is told that the insurer did not answer in time, not that sending failed.
+    if (!reply && reply.error().timed_out && reply.error().outcome_unknown) {
+        reply.error().text =
+            fmt::format("time-out: tidak ada balasan BPJS dalam {} detik ({})",
+                        std::chrono::ceil<std::chrono::seconds>(client.total_timeout).count(),
+                        reply.error().text);
+    }
+    return reply;
 }
 
 BpjsResult add_antrean(const BpjsClient& client, const Json& payload) {

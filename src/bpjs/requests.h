@@ -38,6 +38,8 @@ struct InsertSepFailure {
     // after sending, a connection closed or reset, HTTP 5xx, a body cut short or not the
     // insurer's envelope): the SEP may have been issued.
     bool outcome_unknown = false;
+    // The client's time-out ended the request.
+    bool timed_out = false;
 };
 
 // Sends only the payload's "request" member when it has one, else the payload.
