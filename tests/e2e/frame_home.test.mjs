@@ -1,7 +1,7 @@
 // The kiosk page in Chromium against the real backend: frame, home tiles, gestures and the page
 // bridge's round trip through the dispatcher.
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 
 import { launchKioskBrowser, screenshotPath, startPageServer } from './harness.mjs';
 
@@ -32,6 +32,12 @@ before(async () => {
 after(async () => {
   await browser?.close();
   await server?.stop();
+});
+
+// Each test's page goes with it: the clock is the context's, and a page left open would keep
+// its own time.
+afterEach(async () => {
+  await page?.close();
 });
 
 beforeEach(async () => {

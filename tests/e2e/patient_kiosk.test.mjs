@@ -12,7 +12,7 @@ import { chmodSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'nod
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { bpjsSettings, createHospitalDatabase, ok, startInsurerSim } from './checkin_services.mjs';
@@ -144,6 +144,12 @@ after(async () => {
   updates?.http.close();
   database?.drop();
   rmSync(work, { recursive: true, force: true });
+});
+
+// Each test's page goes with it: the clock is the context's, and a page left open would keep
+// its own time.
+afterEach(async () => {
+  await page?.close();
 });
 
 beforeEach(async () => {
