@@ -232,20 +232,24 @@ void run_size(long rows, const fs::path& appdata) {
     });
     report("On-site registration + SEP", rows, onsite);
 
-    const auto umum = measure(db, sim, [](int) {
-        return kps::checkin::run_checkin_umum("000002", "D002", "ANA").has_value();
+    // A patient of its own for each check-in: the same booking again only hands out its
+    // ticket again.
+    const auto umum = measure(db, sim, [](int i) {
+        return kps::checkin::run_checkin_umum("F" + std::to_string(i), "D002", "ANA").has_value();
     });
     report("Self-pay check-in", rows, umum);
 
     // Throughput: 8 kiosks at once, each checking in one self-paying patient after another.
     std::atomic<int> done = 0, failed = 0;
+    std::atomic<long> next = 0;  // the filler patients after those of the single check-ins
     std::atomic<bool> stop = false;
     std::vector<std::thread> kiosks;
     const auto start = Clock::now();
     for (int k = 0; k < kKiosks; ++k) {
         kiosks.emplace_back([&] {
             while (!stop) {
-                if (kps::checkin::run_checkin_umum("000002", "D002", "ANA"))
+                const long patient = kCheckins + 1 + next++ % std::max(1L, rows - kCheckins);
+                if (kps::checkin::run_checkin_umum("F" + std::to_string(patient), "D002", "ANA"))
                     ++done;
                 else
                     ++failed;

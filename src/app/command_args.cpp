@@ -26,7 +26,13 @@ std::expected<const Json*, std::string> CommandArgs::present(std::string_view ke
     }
     if (object->is_object()) {
         const auto it = object->find(key);
-        if (it != object->end()) return &*it;
+        if (it != object->end()) {
+            // Bodies and record readers copy and walk their arguments recursively.
+            if (common::nests_too_deep(*it)) {
+                return std::unexpected(invalid(key, common::too_deep_text()));
+            }
+            return &*it;
+        }
     }
     return std::unexpected(
         invalid(key, fmt::format("command {} missing required key {}", call_.name, key)));

@@ -96,6 +96,8 @@ Json from_element(simdjson::dom::element element, std::vector<Member>& scratch) 
 }  // namespace
 
 std::optional<Json> parse_sorted_json(std::string_view text) {
+    // The same bound on nesting as every other reader of outside JSON.
+    if (common::text_nests_too_deep(text)) return std::nullopt;
     // Each thread keeps its reader, so its buffers are not allocated afresh for every reply.
     thread_local simdjson::dom::parser parser;
     simdjson::dom::element document;
@@ -105,8 +107,7 @@ std::optional<Json> parse_sorted_json(std::string_view text) {
         scratch.reserve(64);
         return from_element(document, scratch);
     }
-    // What the fast reader refuses (integers beyond 64 bits, deep nesting) the general reader
-    // may still take.
+    // What the fast reader refuses (integers beyond 64 bits) the general reader may still take.
     auto sorted = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (sorted.is_discarded()) return std::nullopt;
     return Json(sorted);

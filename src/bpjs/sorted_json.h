@@ -13,7 +13,8 @@ namespace kps::bpjs {
 
 using common::Json;
 
-// Parses text into a value whose objects are ordered by key; nullopt when it is not JSON.
+// Parses text into a value whose objects are ordered by key; nullopt when it is not JSON or
+// nests deeper than common::kMaxJsonDepth.
 std::optional<Json> parse_sorted_json(std::string_view text);
 
 // The compact text of `value` with every object's members in key order.

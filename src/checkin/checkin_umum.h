@@ -1,5 +1,7 @@
 // The self-pay check-in: a self-paying patient's booking for today becomes a registered
-// outpatient visit with its ticket. No insurer and no per-patient lock are involved.
+// outpatient visit with its ticket. No insurer and no per-patient lock are involved. A patient
+// who already has today's visit with that doctor and clinic gets that visit's ticket again,
+// and nothing is written.
 #pragma once
 
 #include <expected>

@@ -74,17 +74,25 @@ std::expected<Outcome, std::string> attempt(
 
 std::expected<db::RegPeriksaInsert, std::string> register_numbered_visit(
     const db::DbPool& pool, std::string_view database, db::RegPeriksaInsert visit,
-    const std::function<void(const db::RegPeriksaInsert&)>& numbered, const WithVisit& with_visit) {
+    const std::function<void(const db::RegPeriksaInsert&)>& numbered, const WithVisit& with_visit,
+    const EarlierVisit& earlier) {
     auto session = db::Session::borrow(pool);
     if (!session) return std::unexpected(session.error().message);
-    return register_numbered_visit(*session, database, std::move(visit), numbered, with_visit);
+    return register_numbered_visit(*session, database, std::move(visit), numbered, with_visit,
+                                   earlier);
 }
 
 std::expected<db::RegPeriksaInsert, std::string> register_numbered_visit(
     db::Session& session, std::string_view database, db::RegPeriksaInsert visit,
-    const std::function<void(const db::RegPeriksaInsert&)>& numbered, const WithVisit& with_visit) {
+    const std::function<void(const db::RegPeriksaInsert&)>& numbered, const WithVisit& with_visit,
+    const EarlierVisit& earlier) {
     auto lock = take_day_lock(session, lock_name(database, "reg_periksa", visit.tgl_registrasi));
     if (!lock) return std::unexpected(lock.error());
+    if (earlier) {
+        auto found = earlier(session, visit);
+        if (!found) return std::unexpected(found.error());
+        if (*found) return std::move(**found);
+    }
     for (int i = 0; i < kAttempts; ++i) {
         auto outcome = attempt(session, visit, numbered, with_visit);
         if (!outcome) return std::unexpected(outcome.error());

@@ -7,6 +7,7 @@
 
 #include <expected>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,12 @@ namespace kps::checkin {
 using WithVisit =
     std::function<std::expected<void, std::string>(db::Session&, const db::RegPeriksaInsert&)>;
 
+// Looks, under the day's lock and before any number is read, for a visit already written
+// that stands for this one. A visit it gives is the registration's result, and nothing is
+// written; its error text is the registration's error text.
+using EarlierVisit = std::function<std::expected<std::optional<db::RegPeriksaInsert>, std::string>(
+    db::Session&, const db::RegPeriksaInsert&)>;
+
 // Fills `visit.no_rawat` and `visit.no_reg` for `visit.tgl_registrasi`, `visit.kd_poli` and
 // `visit.kd_dokter`, calls `numbered` with the numbers (for the caller's log line), writes
 // the row and runs `with_visit`, then commits. Errors: the database client's text for a
@@ -30,12 +37,12 @@ using WithVisit =
 std::expected<db::RegPeriksaInsert, std::string> register_numbered_visit(
     const db::DbPool& pool, std::string_view database, db::RegPeriksaInsert visit,
     const std::function<void(const db::RegPeriksaInsert&)>& numbered,
-    const WithVisit& with_visit = {});
+    const WithVisit& with_visit = {}, const EarlierVisit& earlier = {});
 // The same on a session the caller holds (for example with named locks of its own), so that
 // it needs no second connection of the pool.
 std::expected<db::RegPeriksaInsert, std::string> register_numbered_visit(
     db::Session& session, std::string_view database, db::RegPeriksaInsert visit,
     const std::function<void(const db::RegPeriksaInsert&)>& numbered,
-    const WithVisit& with_visit = {});
+    const WithVisit& with_visit = {}, const EarlierVisit& earlier = {});
 
 }  // namespace kps::checkin

@@ -10,28 +10,39 @@
 namespace kps::common {
 namespace {
 
-std::mutex running_mutex;
-std::condition_variable running_changed;
-int running = 0;
+// The count of running detached threads. It lives until the process ends and is never
+// destroyed: a thread still running when the process exits must find it intact.
+struct Running {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int count = 0;
+};
+
+Running& running() {
+    static Running* const instance = new Running;
+    return *instance;
+}
 
 }  // namespace
 
 std::expected<void, std::string> try_start_detached(std::function<void()> body) {
+    Running& state = running();
     {
-        std::lock_guard lock(running_mutex);
-        ++running;
+        std::lock_guard lock(state.mutex);
+        ++state.count;
     }
     try {
-        std::thread([body = std::move(body)] {
+        std::thread([&state, body = std::move(body)]() mutable {
             body();
-            std::lock_guard lock(running_mutex);
-            --running;
-            running_changed.notify_all();
+            body = nullptr;  // its captures go before the thread counts as ended
+            std::lock_guard lock(state.mutex);
+            --state.count;
+            state.changed.notify_all();
         }).detach();
         return {};
     } catch (const std::system_error& e) {
-        std::lock_guard lock(running_mutex);
-        --running;
+        std::lock_guard lock(state.mutex);
+        --state.count;
         return std::unexpected(std::string(e.what()));
     }
 }
@@ -43,8 +54,9 @@ bool start_detached(std::function<void()> body) {
 }
 
 bool wait_for_detached(std::chrono::milliseconds limit) {
-    std::unique_lock lock(running_mutex);
-    return running_changed.wait_for(lock, limit, [] { return running == 0; });
+    Running& state = running();
+    std::unique_lock lock(state.mutex);
+    return state.changed.wait_for(lock, limit, [&state] { return state.count == 0; });
 }
 
 }  // namespace kps::common

@@ -136,10 +136,10 @@ gboolean on_page_call(WebKitUserContentManager*, JSCValue* value, WebKitScriptMe
         return TRUE;
     }
     char* text = jsc_value_to_json(value, 0);
-    const auto message = common::parse_json(text != nullptr ? text : "");
+    const auto message = common::read_json(text != nullptr ? text : "");
     g_free(text);
     auto call = message ? read_page_message(*message)
-                        : std::unexpected(std::string("invalid page call: not JSON"));
+                        : std::unexpected("invalid page call: " + message.error());
     if (!call) {
         webkit_script_message_reply_return_error_message(reply, call.error().c_str());
         return TRUE;

@@ -59,7 +59,8 @@ std::vector<uint32_t> Connection::read_cardinals(xcb_window_t window, xcb_atom_t
     const Property property = read(window, name, type);
     if (property.format != 32 || property.type != type) return {};
     std::vector<uint32_t> items(property.bytes.size() / 4);
-    std::memcpy(items.data(), property.bytes.data(), items.size() * 4);
+    // An empty list has no storage to copy into (memcpy from or to null is undefined).
+    if (!items.empty()) std::memcpy(items.data(), property.bytes.data(), items.size() * 4);
     return items;
 }
 

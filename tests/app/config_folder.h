@@ -22,7 +22,12 @@ class ConfigFolder {
         root_ = mkdtemp(pattern);
         env_.set("APPDATA", root_);
     }
-    ~ConfigFolder() { std::filesystem::remove_all(root_); }
+    ~ConfigFolder() {
+        // A program still writing there (a kiosk being ended) may refill a folder being
+        // removed; a destructor must not throw, and what is left is only a temporary folder.
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
     ConfigFolder(const ConfigFolder&) = delete;
     ConfigFolder& operator=(const ConfigFolder&) = delete;
 

@@ -1,13 +1,16 @@
 #include "app/dispatcher.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "config_folder.h"
 #include "recording_window.h"
 
 namespace kps::app {
@@ -61,6 +64,15 @@ CommandResult window_label(const CommandArgs& a) {
     a.window()->set_focus();
     return Json(a.window()->label());
 }
+// A record argument, read by a reader that copies what it is given.
+CommandResult record_copy(const CommandArgs& a) {
+    auto data = a.record("data", [](const Json& v) -> std::expected<Json, std::string> {
+        if (!v.is_object()) return std::unexpected("expected a record");
+        return v;
+    });
+    if (!data) return std::unexpected(data.error());
+    return *data;
+}
 
 const std::vector<CommandSpec> kFakeCommands = {
     {"get_app_config", Mode::Sync, echo_config},  // 14
@@ -74,6 +86,7 @@ const std::vector<CommandSpec> kFakeCommands = {
     {"pengajuan_approval_fingerprint_cmd", Mode::Async, fast},  // 34
     {"check_app_configured", Mode::Sync, throws},
     {"get_total_antrian_loket_cmd", Mode::Async, throws},
+    {"print_ticket_cmd", Mode::Sync, record_copy},
 };
 const CommandTable kFakeTable{kFakeCommands};
 
@@ -83,7 +96,8 @@ struct Outcome {
     std::optional<CommandResult> result;
 };
 
-Outcome call(std::string name, std::variant<Json, std::string> args) {
+Outcome call(std::string name, std::variant<Json, std::string> args,
+             const CommandTable& table = kFakeTable) {
     std::mutex m;
     std::condition_variable cv;
     Outcome out;
@@ -96,7 +110,7 @@ Outcome call(std::string name, std::variant<Json, std::string> args) {
         out.result = std::move(r);
         cv.notify_all();
     };
-    out.dispatched = dispatch_command(kFakeTable, std::move(c));
+    out.dispatched = dispatch_command(table, std::move(c));
     if (out.dispatched) {
         std::unique_lock lock(m);
         cv.wait_for(lock, std::chrono::seconds(5), [&] { return out.result.has_value(); });
@@ -225,6 +239,86 @@ TEST(Dispatcher, AnExceptionInACommandBecomesItsErrorText) {
     // The process and the runtime are still there for the next call.
     EXPECT_EQ(*call("check_app_configured", Json{{"value", "42"}}).result, Json(42));
     EXPECT_EQ(*call("get_total_antrian_loket_cmd", Json{{"value", "7"}}).result, Json(7));
+}
+
+// Built from the inside out, without recursion.
+Json nested_arrays(std::size_t depth) {
+    Json value = Json::array();
+    for (std::size_t i = 1; i < depth; ++i) {
+        Json outer = Json::array();
+        outer.push_back(std::move(value));
+        value = std::move(outer);
+    }
+    return value;
+}
+
+std::string too_deep(std::string_view key, std::string_view command) {
+    return fmt::format("invalid args `{}` for command `{}`: nesting deeper than 256 levels", key,
+                       command);
+}
+
+// Bodies and record readers copy their arguments, recursively: an argument nested far
+// deeper than any page sends is refused in every position before anything copies it.
+TEST(Dispatcher, ArgumentsNestedTooDeepAreRefusedInEveryPosition) {
+    const Json deep = nested_arrays(100000);
+    const Json deep_record = {{"inner", deep}};
+    struct Case {
+        std::string name;
+        Json args;
+        CommandResult expected;
+    };
+    const std::vector<Case> cases = {
+        {"get_app_config",
+         {{"config", deep}},
+         std::unexpected(too_deep("config", "get_app_config"))},
+        {"print_ticket_cmd",
+         {{"data", deep_record}},
+         std::unexpected(too_deep("data", "print_ticket_cmd"))},
+        {"set_kiosk_mode_cmd",
+         {{"enable", deep}},
+         std::unexpected(too_deep("enable", "set_kiosk_mode_cmd"))},
+        {"launch_biometric_cmd",
+         {{"jenis", deep}, {"noKartu", "1"}},
+         std::unexpected(too_deep("jenis", "launch_biometric_cmd"))},
+        {"launch_biometric_cmd",
+         {{"jenis", "frista"}, {"noKartu", deep}},
+         std::unexpected(too_deep("noKartu", "launch_biometric_cmd"))},
+        {"pengajuan_fingerprint_cmd",
+         {{"noKartu", "1"}, {"keterangan", deep}},
+         std::unexpected(too_deep("keterangan", "pengajuan_fingerprint_cmd"))},
+        // A key that no command reads is never looked at.
+        {"launch_biometric_cmd",
+         {{"jenis", "frista"}, {"noKartu", "1"}, {"extra", deep}},
+         Json::array({"frista", "1"})},
+        // At the bound the value is passed on whole.
+        {"get_app_config", {{"config", nested_arrays(256)}}, Json{{"config", nested_arrays(256)}}},
+    };
+    for (const auto& c : cases) {
+        const Outcome out = call(c.name, c.args);
+        ASSERT_TRUE(out.result.has_value()) << c.name << " was never answered";
+        EXPECT_EQ(*out.result, c.expected) << c.name;
+    }
+}
+
+// The kiosk's own commands, sync and async, with the page's argument shapes.
+TEST(Dispatcher, KioskCommandsRefuseDeepArgumentsBeforeTheirBodies) {
+    testing::ConfigFolder folder;  // nothing a body could write reaches the real one
+    const Json deep = nested_arrays(100000);
+    const std::vector<std::pair<std::string, std::string>> calls = {
+        {"process_checkin_mobilejkn", "payload"},
+        {"submit_sep_dan_registrasi", "payload"},
+        {"save_app_config", "config"},
+        {"print_ticket_cmd", "data"},
+        {"get_pasien_info", "identifier"},
+        {"set_kiosk_mode_cmd", "enable"},
+        {"test_db_connection", "config"},
+    };
+    for (const auto& [name, key] : calls) {
+        const Outcome out = call(name, Json{{key, deep}}, kiosk_commands());
+        ASSERT_TRUE(out.result.has_value()) << name << " was never answered";
+        EXPECT_EQ(*out.result, CommandResult(std::unexpected(too_deep(key, name)))) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "KerovanaSulvakiSEP"));
 }
 
 }  // namespace

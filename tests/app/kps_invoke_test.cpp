@@ -2,7 +2,10 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "common/json.h"
 #include "run_process.h"
 
 namespace {
@@ -51,6 +54,53 @@ TEST(KpsInvoke, FocusKioskWindowLogsRestoresAndRepliesNull) {
     // The built-in location is the lobby kiosk.
     EXPECT_LT(logged, r.err.find("window set_always_on_top(true)")) << r.err;
     EXPECT_NE(r.err.find("window set_always_on_top(false)"), std::string::npos) << r.err;
+}
+
+std::string brackets(std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+// Argument texts as a page or a script could send them: each gets its error line and exit
+// status 1, never a crash (a signal) or a raw library text.
+TEST(KpsInvoke, ArgumentShapesGetErrorTexts) {
+    const std::string too_deep = "invalid page call: nesting deeper than 256 levels";
+    struct Case {
+        std::string command;
+        std::string args;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"process_checkin_mobilejkn", "{\"payload\":" + brackets(60000) + "}", too_deep},
+        // A key after the deep value is what overflowed the reader itself.
+        {"process_checkin_mobilejkn", "{\"payload\":" + brackets(60000) + ",\"x\":1}", too_deep},
+        {"save_app_config", "{\"config\":{\"database\":" + brackets(5000) + "}}", too_deep},
+        {"print_ticket_cmd", "{\"data\":" + brackets(257) + "}", too_deep},
+        {"get_pasien_info", "{\"identifier\":" + brackets(60000) + "}", too_deep},
+        {"get_pasien_info", "{\"identifier\":5}",
+         "invalid args `identifier` for command `get_pasien_info`: invalid type: integer `5`, "
+         "expected a string"},
+        {"process_checkin_umum", "{\"noRkmMedis\":\"000002\",\"kdDokter\":[],\"kdPoli\":\"ANA\"}",
+         "invalid args `kdDokter` for command `process_checkin_umum`: invalid type: sequence, "
+         "expected a string"},
+        {"search_booking_umum", "{\"norm\":null}",
+         "invalid args `norm` for command `search_booking_umum`: invalid type: null, expected a "
+         "string"},
+        {"search_booking_umum", brackets(3),
+         "invalid args `norm` for command `search_booking_umum`: command search_booking_umum "
+         "expected a value for key norm but the IPC call used a bytes payload"},
+        // Brackets inside a text are no nesting: the command reads it and judges it itself.
+        {"test_updater_endpoint", "{\"url\":\"" + std::string(5000, '[') + "\"}", ""},
+    };
+    for (const auto& c : cases) {
+        const auto r = kps::tools::run_process({KPS_INVOKE_PATH, c.command, c.args});
+        ASSERT_EQ(r.exit_code, 1) << c.command << " " << c.args.substr(0, 60) << "\n" << r.err;
+        const auto line = kps::common::parse_json(r.out);
+        ASSERT_TRUE(line && line->contains("error")) << r.out;
+        if (!c.error.empty()) EXPECT_EQ((*line)["error"], c.error) << c.command;
+        if (c.error.empty()) {
+            EXPECT_EQ((*line)["error"].get<std::string>().find("nesting"), std::string::npos);
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "common/json.h"
 #include "saved_configuration.h"
@@ -223,6 +225,38 @@ TEST_F(LookupCommands, SelfPayAndPatientCommandsReplyWithTheirRecords) {
 
     const auto nobody = saved.invoke({"get_pasien_info", R"({"identifier":"-"})"});
     EXPECT_EQ(nobody.out, "{\"ok\":null}\n") << nobody.err;
+}
+
+// The hospital's tables are Latin-1: an identifier with a character they cannot store names
+// nobody, and the reply says so instead of passing on the server's collation error.
+TEST_F(LookupCommands, IdentifiersTheTablesCannotHoldFindNothing) {
+    const std::vector<std::string> identifiers = {
+        "\u0100000001",               // Latin Extended-A
+        "000001\U0001F600",           // an emoji after a real record number
+        "0001234567890\u4E2D",        // after a real card number
+        "0301R0011225K000777\u2603",  // after a recorded control letter
+        " \u0394\u0394 ",             // Greek, trimmed
+        "\u0080",                     // a C1 control the server's Latin-1 lacks
+    };
+    const std::vector<std::pair<std::string, std::string>> commands = {
+        {"get_pasien_info", "{\"ok\":null}\n"},
+        {"search_booking_umum", "{\"ok\":[]}\n"},
+        {"search_booking_mobilejkn", "{\"ok\":[]}\n"},
+    };
+    for (const auto& identifier : identifiers) {
+        for (const auto& [command, reply] : commands) {
+            const std::string key = command == "search_booking_umum" ? "norm" : "identifier";
+            const auto r = saved.invoke({command, common::Json{{key, identifier}}.dump()});
+            EXPECT_EQ(r.out, reply) << command << " " << identifier << "\n" << r.err;
+            EXPECT_EQ(r.err.find("collation"), std::string::npos) << r.err;
+        }
+    }
+    // Latin-1 letters beyond ASCII are asked for and simply not found.
+    for (const std::string identifier : {"\u00C0NA", "\u20AC1"}) {
+        const auto r =
+            saved.invoke({"get_pasien_info", common::Json{{"identifier", identifier}}.dump()});
+        EXPECT_EQ(r.out, "{\"ok\":null}\n") << identifier << "\n" << r.err;
+    }
 }
 
 TEST(LookupCommandsWithoutDatabase, ArgumentsAndPoolFailuresAreReplied) {

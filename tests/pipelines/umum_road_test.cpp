@@ -92,15 +92,27 @@ TEST(UmumRoad, FailedBookingUpdateLeavesNoVisit) {
               "Belum");
 }
 
-// Kiosks checking in at the same moment never share a visit number.
+// Kiosks checking in different patients at the same moment never share a visit number.
 TEST(UmumRoad, ConcurrentCheckinsGetDistinctNumbers) {
     CheckinRoad road;
     constexpr int kKiosks = 6;
+    // Six more self-paying patients like 000002: 000101 to 000106.
+    road.db().exec(
+        "CREATE TEMPORARY TABLE twin AS SELECT * FROM pasien WHERE no_rkm_medis = '000002'; "
+        "UPDATE twin SET no_rkm_medis = '000101'; INSERT INTO pasien SELECT * FROM twin; "
+        "UPDATE twin SET no_rkm_medis = '000102'; INSERT INTO pasien SELECT * FROM twin; "
+        "UPDATE twin SET no_rkm_medis = '000103'; INSERT INTO pasien SELECT * FROM twin; "
+        "UPDATE twin SET no_rkm_medis = '000104'; INSERT INTO pasien SELECT * FROM twin; "
+        "UPDATE twin SET no_rkm_medis = '000105'; INSERT INTO pasien SELECT * FROM twin; "
+        "UPDATE twin SET no_rkm_medis = '000106'; INSERT INTO pasien SELECT * FROM twin");
     std::vector<tools::ProcessResult> results(kKiosks);
     std::vector<std::thread> kiosks;
     for (int i = 0; i < kKiosks; ++i) {
-        kiosks.emplace_back(
-            [&, i] { results[i] = road.run("process_checkin_umum", kBudiAtPoliAnak); });
+        kiosks.emplace_back([&, i] {
+            Json args = kBudiAtPoliAnak;
+            args["noRkmMedis"] = "00010" + std::to_string(i + 1);
+            results[i] = road.run("process_checkin_umum", args);
+        });
     }
     for (auto& k : kiosks) k.join();
     std::set<std::string> visits, queue;
@@ -112,8 +124,112 @@ TEST(UmumRoad, ConcurrentCheckinsGetDistinctNumbers) {
     }
     EXPECT_EQ(visits.size(), static_cast<std::size_t>(kKiosks));
     EXPECT_EQ(queue.size(), static_cast<std::size_t>(kKiosks));
-    EXPECT_EQ(scalar(road, "SELECT count(*) FROM reg_periksa WHERE no_rkm_medis = '000002'"),
+    EXPECT_EQ(scalar(road, "SELECT count(*) FROM reg_periksa WHERE no_rkm_medis LIKE '0001__'"),
               std::to_string(kKiosks));
+}
+
+// The numbers, time and codes of the patient's visits of today with D002 at ANA.
+std::vector<std::vector<std::optional<std::string>>> budi_visits(CheckinRoad& road) {
+    return road.db().rows(
+        "SELECT no_rawat, no_reg, jam_reg, kd_dokter, kd_poli FROM reg_periksa WHERE "
+        "no_rkm_medis = '000002' AND tgl_registrasi = CURDATE()");
+}
+
+// A patient who checks the same booking in again (the receipt screen was lost) gets the
+// visit already written, not a second one.
+TEST(UmumRoad, CheckingInAgainGivesTheSameTicketAndWritesNothing) {
+    CheckinRoad road;
+    const auto first = road.run("process_checkin_umum", kBudiAtPoliAnak);
+    ASSERT_EQ(first.exit_code, 0) << first.out << first.err;
+    road.db().exec("UPDATE booking_registrasi SET status = 'Belum'");  // to see it stays
+    const auto again = road.run("process_checkin_umum", kBudiAtPoliAnak);
+    ASSERT_EQ(again.exit_code, 0) << again.out << again.err;
+    EXPECT_EQ(answer(again)["ok"], answer(first)["ok"]);
+    EXPECT_EQ(budi_visits(road).size(), 1u);
+    EXPECT_EQ(scalar(road, "SELECT status FROM booking_registrasi WHERE no_rkm_medis = '000002'"),
+              "Belum");
+    EXPECT_EQ(again.err.find("Generate No. Rawat"), std::string::npos) << again.err;
+    EXPECT_NE(again.err.find("[VESTRA-BACKEND] ℹ️ Pasien RM 000002 sudah terdaftar hari ini di "
+                             "poli ANA dengan dokter D002: No. Rawat " +
+                             answer(first)["ok"]["no_rawat"].get<std::string>() +
+                             ", No. Reg 006. Tiket kunjungan itu diberikan lagi.\n"),
+              std::string::npos)
+        << again.err;
+    // A visit cancelled at the desk stands for nothing: the next check-in writes a new one.
+    road.db().exec("UPDATE reg_periksa SET stts = 'Batal' WHERE no_rkm_medis = '000002'");
+    const auto after_cancel = road.run("process_checkin_umum", kBudiAtPoliAnak);
+    ASSERT_EQ(after_cancel.exit_code, 0) << after_cancel.out << after_cancel.err;
+    EXPECT_EQ(answer(after_cancel)["ok"]["no_reg"], "007");
+    EXPECT_EQ(budi_visits(road).size(), 2u);
+}
+
+// Two kiosks with the same booking at the same moment: one visit, and both show its ticket.
+TEST(UmumRoad, TwoKiosksAtOnceWriteOneVisit) {
+    CheckinRoad road;
+    tools::ProcessResult a, b;
+    std::thread first([&] { a = road.run("process_checkin_umum", kBudiAtPoliAnak); });
+    std::thread second([&] { b = road.run("process_checkin_umum", kBudiAtPoliAnak); });
+    first.join();
+    second.join();
+    ASSERT_EQ(a.exit_code, 0) << a.out << a.err;
+    ASSERT_EQ(b.exit_code, 0) << b.out << b.err;
+    EXPECT_EQ(answer(a)["ok"], answer(b)["ok"]);
+    const auto visits = budi_visits(road);
+    ASSERT_EQ(visits.size(), 1u);
+    EXPECT_EQ(visits[0][0], answer(a)["ok"]["no_rawat"].get<std::string>());
+}
+
+// The database compares codes without regard to case, accents or trailing blanks; the visit
+// row carries the codes as the hospital stores them, whatever spelling was sent.
+TEST(UmumRoad, VisitCarriesTheStoredCodes) {
+    const std::vector<std::pair<std::string, std::string>> spellings = {
+        {"d002", "ana"}, {"D002 ", "\u00C0NA"}, {"d002  ", "\u00E0na "}};
+    for (const auto& [dokter, poli] : spellings) {
+        CheckinRoad road;
+        const auto r = road.run("process_checkin_umum",
+                                {{"noRkmMedis", "000002"}, {"kdDokter", dokter}, {"kdPoli", poli}});
+        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        const auto visits = budi_visits(road);
+        ASSERT_EQ(visits.size(), 1u) << dokter << "/" << poli;
+        EXPECT_EQ(visits[0][3], "D002") << dokter;
+        EXPECT_EQ(visits[0][4], "ANA") << poli;
+        EXPECT_EQ(answer(r)["ok"]["dokter"], "dr. Budi, Sp.A");
+        EXPECT_EQ(answer(r)["ok"]["poli"], "Poli Anak");
+        EXPECT_EQ(scalar(road,
+                         "SELECT status FROM booking_registrasi WHERE no_rkm_medis = "
+                         "'000002'"),
+                  "Terdaftar");
+    }
+}
+
+// A record number or code that no row has (or that the Latin-1 tables cannot even hold)
+// ends the check-in with its own message before anything is written.
+TEST(UmumRoad, UnknownOrUnstorableArgumentsAreRefusedBeforeWriting) {
+    CheckinRoad road;
+    struct Case {
+        Json args;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{{"noRkmMedis", "00000\u0662"}, {"kdDokter", "D002"}, {"kdPoli", "ANA"}},
+         "Data pasien dengan No. RM 00000\u0662 tidak ditemukan di database SIMRS"},
+        {{{"noRkmMedis", "000002"}, {"kdDokter", "D00\u0662"}, {"kdPoli", "ANA"}},
+         "Data dokter dengan kode D00\u0662 tidak ditemukan di database SIMRS"},
+        {{{"noRkmMedis", "000002"}, {"kdDokter", "D002"}, {"kdPoli", "AN\u0100"}},
+         "Data poliklinik dengan kode AN\u0100 tidak ditemukan di database SIMRS"},
+        {{{"noRkmMedis", "000002"}, {"kdDokter", "D009"}, {"kdPoli", "ANA"}},
+         "Data dokter dengan kode D009 tidak ditemukan di database SIMRS"},
+        {{{"noRkmMedis", "000002"}, {"kdDokter", "D002"}, {"kdPoli", "ZZZ"}},
+         "Data poliklinik dengan kode ZZZ tidak ditemukan di database SIMRS"},
+    };
+    for (const auto& c : cases) {
+        const auto r = road.run("process_checkin_umum", c.args);
+        EXPECT_EQ(answer(r), Json({{"error", c.error}})) << r.err;
+        EXPECT_NE(r.err.find("[VESTRA-BACKEND] ❌ " + c.error + "\n"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(budi_visits(road).size(), 0u);
+    EXPECT_EQ(scalar(road, "SELECT status FROM booking_registrasi WHERE no_rkm_medis = '000002'"),
+              "Belum");
 }
 
 // Without the hospital database no check-in starts: the SEP check-ins name the database in

@@ -26,6 +26,19 @@ class StderrEvents : public kps::platform::AppEvents {
     }
 };
 
+// Writes the one answer line; the exit status that goes with it.
+int print_answer(int fd, kps::app::CommandResult result) {
+    Json line = Json::object();
+    if (result) {
+        line["ok"] = std::move(*result);
+    } else {
+        line["error"] = result.error();
+    }
+    const std::string text = kps::common::dump_compact(line) + "\n";
+    (void)!write(fd, text.data(), text.size());
+    return result ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,9 +53,12 @@ int main(int argc, char** argv) {
     kps::app::CommandCall call;
     call.name = argv[1];
     if (argc == 3) {
-        auto parsed = kps::common::parse_json(argv[2]);
+        auto parsed = kps::common::read_json(argv[2]);
         if (parsed && parsed->is_object()) {
             call.args = std::move(*parsed);
+        } else if (kps::common::text_nests_too_deep(argv[2])) {
+            // The shell refuses such a call before any command sees it.
+            return print_answer(answer_fd, std::unexpected("invalid page call: " + parsed.error()));
         } else {
             call.args = std::string(argv[2]);
         }
@@ -63,15 +79,8 @@ int main(int argc, char** argv) {
     } else {
         result = std::unexpected(kps::app::command_not_found_text(name));
     }
-    Json line = Json::object();
-    if (result) {
-        line["ok"] = std::move(*result);
-    } else {
-        line["error"] = result.error();
-    }
-    const std::string text = kps::common::dump_compact(line) + "\n";
-    (void)!write(answer_fd, text.data(), text.size());
+    const int status = print_answer(answer_fd, std::move(result));
     // Let detached work started by the command (a PDF, a print job) finish before exiting.
     kps::common::wait_for_detached(std::chrono::seconds(30));
-    return result ? 0 : 1;
+    return status;
 }

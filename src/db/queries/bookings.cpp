@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "common/local_clock.h"
+#include "db/latin1_text.h"
 #include "db/queries/booking_key.h"
 
 namespace kps::db {
@@ -232,6 +233,7 @@ void to_json(common::Json& json, const BookingMobileJknRow& row) {
 
 std::optional<std::string> get_norm_by_surat_kontrol(const DbPool& pool,
                                                      std::string_view no_surat) {
+    if (!latin1_can_hold(no_surat)) return std::nullopt;
     return first_text(pool, kNormBySuratKontrol, no_surat, "nomr");
 }
 
@@ -241,7 +243,7 @@ std::vector<BookingMobileJknRow> find_booking_mobilejkn(const DbPool& pool,
     const std::string_view key = trim_unicode(identifier);
     // A blank key would match every booking and visit without a record number: other
     // patients' data on a public screen.
-    if (key.empty()) return list;
+    if (key.empty() || !latin1_can_hold(key)) return list;
 
     // 1. What the key is, and the patient's record number where it can be found.
     std::vector<std::string> own_codes;
@@ -342,6 +344,7 @@ BookingUmumRow read_booking_umum_row(const RowReader& row) {
 
 std::expected<std::vector<BookingUmumRow>, std::string> find_booking_umum(const DbPool& pool,
                                                                           std::string_view key) {
+    if (!latin1_can_hold(key)) return std::vector<BookingUmumRow>{};
     auto numbered = has_booking_number(pool);
     if (!numbered) return std::unexpected(numbered.error());
     const Param both[] = {key, key};

@@ -1,5 +1,7 @@
 // Bookings in the hospital database: the Mobile JKN booking search (bookings made in the
 // insurer's app merged with today's BPJS outpatient visits) and the self-pay booking record.
+// A key holding characters the tables cannot store (db/latin1_text.h) finds nothing, without
+// a statement.
 #pragma once
 
 #include <cstdint>

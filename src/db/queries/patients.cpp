@@ -5,6 +5,8 @@
 #include <array>
 #include <span>
 
+#include "db/latin1_text.h"
+
 namespace kps::db {
 namespace {
 
@@ -105,18 +107,21 @@ void to_json(common::Json& json, const PatientRow& row) {
 
 std::expected<std::optional<PatientRow>, std::string> get_pasien_by_norm(const DbPool& pool,
                                                                          std::string_view norm) {
+    if (!latin1_can_hold(norm)) return std::nullopt;
     const Param params[] = {norm};
     return first_patient(pool, patient_by_norm(), params);
 }
 
 std::expected<std::optional<PatientRow>, std::string> get_pasien_by_identifier(
     const DbPool& pool, std::string_view identifier, std::string_view norm) {
+    if (!latin1_can_hold(identifier) || !latin1_can_hold(norm)) return std::nullopt;
     const Param params[] = {identifier, identifier, norm};
     return first_patient(pool, patient_by_identifier(), params);
 }
 
 std::expected<std::optional<std::string>, std::string> find_no_peserta_by_identifier(
     const DbPool& pool, std::string_view identifier) {
+    if (!latin1_can_hold(identifier)) return std::nullopt;
     const std::array<Param, 4> params = {identifier, identifier, identifier, identifier};
     return first_no_peserta(pool, kByIdentifier, params);
 }

@@ -1,6 +1,8 @@
 // Patients of the hospital database: one patient by medical record number, with the address
 // line, payer name, new/returning status and age derived on the server; and a patient's
 // insurance card number from whatever identifier the patient brings.
+// A key holding characters the tables cannot store (db/latin1_text.h) finds nobody, without
+// a statement.
 #pragma once
 
 #include <cstdint>
