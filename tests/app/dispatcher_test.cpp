@@ -257,53 +257,60 @@ std::string too_deep(std::string_view key, std::string_view command) {
                        command);
 }
 
+// `args` with a value nested 100000 deep put at `path`, moved in: copying it, as the library
+// does recursively, would overflow the stack.
+Json with_deep(Json args, const Json::json_pointer& path) {
+    args[path] = nested_arrays(100000);
+    return args;
+}
+
 // Bodies and record readers copy their arguments, recursively: an argument nested far
 // deeper than any page sends is refused in every position before anything copies it.
 TEST(Dispatcher, ArgumentsNestedTooDeepAreRefusedInEveryPosition) {
-    const Json deep = nested_arrays(100000);
-    const Json deep_record = {{"inner", deep}};
     struct Case {
         std::string name;
         Json args;
+        std::string deep_at;
         CommandResult expected;
     };
     const std::vector<Case> cases = {
-        {"get_app_config",
-         {{"config", deep}},
+        {"get_app_config", Json::object(), "/config",
          std::unexpected(too_deep("config", "get_app_config"))},
-        {"print_ticket_cmd",
-         {{"data", deep_record}},
+        {"print_ticket_cmd", Json::object(), "/data/inner",
          std::unexpected(too_deep("data", "print_ticket_cmd"))},
-        {"set_kiosk_mode_cmd",
-         {{"enable", deep}},
+        {"set_kiosk_mode_cmd", Json::object(), "/enable",
          std::unexpected(too_deep("enable", "set_kiosk_mode_cmd"))},
         {"launch_biometric_cmd",
-         {{"jenis", deep}, {"noKartu", "1"}},
+         {{"noKartu", "1"}},
+         "/jenis",
          std::unexpected(too_deep("jenis", "launch_biometric_cmd"))},
         {"launch_biometric_cmd",
-         {{"jenis", "frista"}, {"noKartu", deep}},
+         {{"jenis", "frista"}},
+         "/noKartu",
          std::unexpected(too_deep("noKartu", "launch_biometric_cmd"))},
         {"pengajuan_fingerprint_cmd",
-         {{"noKartu", "1"}, {"keterangan", deep}},
+         {{"noKartu", "1"}},
+         "/keterangan",
          std::unexpected(too_deep("keterangan", "pengajuan_fingerprint_cmd"))},
         // A key that no command reads is never looked at.
         {"launch_biometric_cmd",
-         {{"jenis", "frista"}, {"noKartu", "1"}, {"extra", deep}},
+         {{"jenis", "frista"}, {"noKartu", "1"}},
+         "/extra",
          Json::array({"frista", "1"})},
-        // At the bound the value is passed on whole.
-        {"get_app_config", {{"config", nested_arrays(256)}}, Json{{"config", nested_arrays(256)}}},
     };
     for (const auto& c : cases) {
-        const Outcome out = call(c.name, c.args);
+        const Outcome out = call(c.name, with_deep(c.args, Json::json_pointer(c.deep_at)));
         ASSERT_TRUE(out.result.has_value()) << c.name << " was never answered";
-        EXPECT_EQ(*out.result, c.expected) << c.name;
+        EXPECT_EQ(*out.result, c.expected) << c.name << " " << c.deep_at;
     }
+    // At the bound the value is passed on whole.
+    const Json expected = {{"config", nested_arrays(256)}};
+    EXPECT_EQ(*call("get_app_config", Json{{"config", nested_arrays(256)}}).result, expected);
 }
 
 // The kiosk's own commands, sync and async, with the page's argument shapes.
 TEST(Dispatcher, KioskCommandsRefuseDeepArgumentsBeforeTheirBodies) {
     testing::ConfigFolder folder;  // nothing a body could write reaches the real one
-    const Json deep = nested_arrays(100000);
     const std::vector<std::pair<std::string, std::string>> calls = {
         {"process_checkin_mobilejkn", "payload"},
         {"submit_sep_dan_registrasi", "payload"},
@@ -314,7 +321,8 @@ TEST(Dispatcher, KioskCommandsRefuseDeepArgumentsBeforeTheirBodies) {
         {"test_db_connection", "config"},
     };
     for (const auto& [name, key] : calls) {
-        const Outcome out = call(name, Json{{key, deep}}, kiosk_commands());
+        const Outcome out =
+            call(name, with_deep(Json::object(), Json::json_pointer("/" + key)), kiosk_commands());
         ASSERT_TRUE(out.result.has_value()) << name << " was never answered";
         EXPECT_EQ(*out.result, CommandResult(std::unexpected(too_deep(key, name)))) << name;
     }

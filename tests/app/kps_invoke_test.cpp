@@ -96,9 +96,11 @@ TEST(KpsInvoke, ArgumentShapesGetErrorTexts) {
         ASSERT_EQ(r.exit_code, 1) << c.command << " " << c.args.substr(0, 60) << "\n" << r.err;
         const auto line = kps::common::parse_json(r.out);
         ASSERT_TRUE(line && line->contains("error")) << r.out;
-        if (!c.error.empty()) EXPECT_EQ((*line)["error"], c.error) << c.command;
+        const std::string error = (*line)["error"].get<std::string>();
         if (c.error.empty()) {
-            EXPECT_EQ((*line)["error"].get<std::string>().find("nesting"), std::string::npos);
+            EXPECT_EQ(error.find("nesting"), std::string::npos) << error;
+        } else {
+            EXPECT_EQ(error, c.error) << c.command;
         }
     }
 }
