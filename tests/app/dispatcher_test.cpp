@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "config_folder.h"
+#include "deep_json.h"
 #include "recording_window.h"
 
 namespace kps::app {
@@ -241,16 +242,7 @@ TEST(Dispatcher, AnExceptionInACommandBecomesItsErrorText) {
     EXPECT_EQ(*call("get_total_antrian_loket_cmd", Json{{"value", "7"}}).result, Json(7));
 }
 
-// Built from the inside out, without recursion.
-Json nested_arrays(std::size_t depth) {
-    Json value = Json::array();
-    for (std::size_t i = 1; i < depth; ++i) {
-        Json outer = Json::array();
-        outer.push_back(std::move(value));
-        value = std::move(outer);
-    }
-    return value;
-}
+using kps::testing::nested_arrays;
 
 std::string too_deep(std::string_view key, std::string_view command) {
     return fmt::format("invalid args `{}` for command `{}`: nesting deeper than 256 levels", key,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/json.h"
+#include "deep_json.h"
 
 namespace kps::common {
 namespace {
@@ -19,16 +20,7 @@ std::string objects(std::size_t depth) {
     return text + "{}" + std::string(depth - 1, '}');
 }
 
-// Built from the inside out, without recursion.
-Json nested_arrays(std::size_t depth) {
-    Json value = Json::array();
-    for (std::size_t i = 1; i < depth; ++i) {
-        Json outer = Json::array();
-        outer.push_back(std::move(value));
-        value = std::move(outer);
-    }
-    return value;
-}
+using kps::testing::nested_arrays;
 
 TEST(JsonDepth, TextsAtTheBoundAreReadAndDeeperOnesRefused) {
     struct Case {
