@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 
-import { launchKioskBrowser, screenshotPath, startPageServer } from './harness.mjs';
+import { launchKioskBrowser, pauseClock, screenshotPath, startPageServer } from './harness.mjs';
 
 const TILES = [
   ['antrian-admisi', 'antrian_admisi', 'ANTREAN ADMISI'],
@@ -21,8 +21,6 @@ const versionButton = () => page.getByTitle('Klik 5x untuk masuk ke menu Pengatu
 
 // The page's timers run on Playwright's clock: a test that times a gesture pauses it and moves it
 // on itself, so a slow machine cannot stretch the presses past the page's 3 s window.
-const pauseClock = async () => page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000);
-
 before(async () => {
   server = await startPageServer();
   browser = await launchKioskBrowser();
@@ -84,7 +82,7 @@ describe('kiosk page against the real dispatcher', () => {
   });
 
   it('ticks the header clock every second', async () => {
-    await pauseClock();
+    await pauseClock(page);
     const clock = page.getByTestId('clock-time');
     const first = await clock.textContent();
     assert.match(first, /^\d{2}\.\d{2}\.\d{2}$/);
@@ -93,7 +91,7 @@ describe('kiosk page against the real dispatcher', () => {
   });
 
   it('opens the admin PIN dialog after five presses on the version button', async () => {
-    await pauseClock();
+    await pauseClock(page);
     for (let press = 0; press < 4; press += 1) await versionButton().click();
     assert.equal(await versionButton().textContent(), 'v1.2.17 (1x)');
     await versionButton().click();
@@ -115,7 +113,7 @@ describe('kiosk page against the real dispatcher', () => {
   });
 
   it('starts the press count again 3 s after the first press, so spread presses open nothing', async () => {
-    await pauseClock();
+    await pauseClock(page);
     await versionButton().click();
     await versionButton().click();
     assert.equal(await versionButton().textContent(), 'v1.2.17 (3x)');

@@ -181,3 +181,18 @@ export function screenshotPath(name) {
   mkdirSync(artifactsDir, { recursive: true });
   return join(artifactsDir, name);
 }
+
+// Stops the page's clock a moment ahead of its own time, so that from here on the page's time
+// moves only when the test moves it. The clock only moves forward, and on a loaded machine
+// that moment can have passed before the request arrives: each miss aims further ahead.
+export async function pauseClock(page) {
+  for (let ahead = 1000; ; ahead *= 2) {
+    const now = await page.evaluate(() => Date.now());
+    try {
+      await page.clock.pauseAt(now + ahead);
+      return;
+    } catch (error) {
+      if (!String(error).includes('Cannot fast-forward to the past') || ahead >= 64_000) throw error;
+    }
+  }
+}

@@ -16,7 +16,7 @@ import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { bpjsSettings, createHospitalDatabase, ok, startInsurerSim } from './checkin_services.mjs';
-import { launchKioskBrowser, screenshotPath, startPageServer } from './harness.mjs';
+import { launchKioskBrowser, pauseClock, screenshotPath, startPageServer } from './harness.mjs';
 import { startTestPrinter } from './queue_services.mjs';
 import { readabilityFaults } from './readability.mjs';
 
@@ -160,7 +160,7 @@ beforeEach(async () => {
   await saveConfig();
   await insurer.setRoutes(demoRoutes);
   // From here on the page's time moves only when the test moves it.
-  await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000);
+  await pauseClock(page);
   await page.reload();
   await started();
 });
