@@ -47,7 +47,7 @@ const std::string kPassword = "ra hasia\"'{x}";
 const std::string kCard = "0001234567890";
 
 template <typename Check>
-bool eventually(Check check, std::chrono::milliseconds limit = 5s) {
+bool eventually(Check check, std::chrono::milliseconds limit = tools::kReadyLimit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
         if (check()) return true;
