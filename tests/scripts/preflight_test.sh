@@ -32,6 +32,17 @@ grep -qx '  program zbarimg (package zbar-tools)' "$work/out" ||
 # The kiosk alone needs no PDF tools.
 PATH="$work/bin" "$root/scripts/preflight" real >"$work/out" 2>&1 || fail "real: $(cat "$work/out")"
 
+# Debian 12's own Node.js, too old for the page's build tools: preflight says which it found.
+ln -s "$(command -v zbarimg)" "$work/bin/zbarimg"
+rm "$work/bin/node"
+printf '#!/bin/sh\necho 18.20.4\n' >"$work/bin/node"
+chmod +x "$work/bin/node"
+code=0
+PATH="$work/bin" "$root/scripts/preflight" real >"$work/out" 2>&1 || code=$?
+[ "$code" -eq 1 ] || fail "exit code $code with Node.js 18"
+grep -q '^  Node.js 20.19 or newer (this is 18.20.4' "$work/out" ||
+  fail "the old Node.js not named: $(cat "$work/out")"
+
 # A clone that lacks one of the files the tests load: preflight names that file.
 mkdir -p "$work/clone/db/khanza" "$work/clone/tests/fixtures/khanza"
 cp -r "$root/scripts" "$work/clone/"
