@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kps::config {
 namespace {
@@ -14,9 +15,15 @@ namespace {
 // As many volumes as there are drive letters from D to Z.
 constexpr size_t kMaxVolumes = 23;
 
+// getpwuid_r: check-ins read the configuration on several threads at once, and getpwuid's
+// record is shared by all of them.
 std::string user_name() {
-    if (const passwd* entry = getpwuid(geteuid()); entry != nullptr && entry->pw_name != nullptr) {
-        return entry->pw_name;
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr && found->pw_name != nullptr) {
+        return found->pw_name;
     }
     const char* user = std::getenv("USER");
     return user != nullptr ? user : "";

@@ -8,6 +8,7 @@
 #include "app/biometric_warmup.h"
 #include "app/setup_app.h"
 #include "biometric_machine.h"
+#include "common/detached.h"
 #include "config_folder.h"
 #include "focus_restore_ops.h"
 #include "recording_window.h"
@@ -71,6 +72,9 @@ TEST(StartupWarmup, RunsThreeSecondsAfterSetupLogsItsResultAndRestoresTheFocus) 
     EXPECT_NE(started, std::string::npos) << out;
     EXPECT_NE(result, std::string::npos) << out;
     EXPECT_LT(started, result) << out;
+    // The focus restore goes on for a while after its last operation; the program must not
+    // end under it.
+    EXPECT_TRUE(common::wait_for_detached(60s));
 }
 
 TEST(StartupWarmup, StartsOnlyWhenAskedFor) {

@@ -79,9 +79,18 @@ class BiometricDriverX11 : public tools::XSessionSuite {
         fs::remove_all(dir_);
     }
 
-    static void end_fakes() {
+    // Ends the fake applications and waits until the window manager has let go of their
+    // windows: on a slow machine a window of the ended FRISTA can still be listed when the
+    // next one starts, and a look-up by title would find the old one.
+    void end_fakes() {
         platform::kill_processes_named("after");
         platform::kill_processes_named("frista");
+        if (display_ == nullptr) return;
+        EXPECT_TRUE(eventually([&] {
+            return tools::property_longs(display_, DefaultRootWindow(display_), "_NET_CLIENT_LIST",
+                                         XA_WINDOW)
+                .empty();
+        })) << "a fake application's window outlived it";
     }
 
     // What the fake applications see of the test: their log file and any options.
