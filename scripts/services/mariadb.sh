@@ -21,8 +21,13 @@ if [ ! -f "$kps_db_schema" ]; then
   return 1
 fi
 
-mariadb-install-db --no-defaults --user=root --datadir="$kps_db_data" --skip-test-db \
-  --auth-root-authentication-method=socket >"$kps_db_dir/install.log" 2>&1
+# --skip-name-resolve, as the server below: the machine's own host name need not resolve.
+if ! mariadb-install-db --no-defaults --user=root --datadir="$kps_db_data" --skip-test-db \
+  --skip-name-resolve --auth-root-authentication-method=socket >"$kps_db_dir/install.log" 2>&1; then
+  echo "mariadb.sh: mariadb-install-db failed:" >&2
+  cat "$kps_db_dir/install.log" >&2
+  return 1
+fi
 
 # A free port: probe a random one, start, and try another if the server could not bind it.
 kps_db_pid=""

@@ -39,9 +39,9 @@ int free_port() {
 PrivateServer::PrivateServer() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kps-private-db.XXXXXX");
     dir_ = mkdtemp(pattern.data());
-    const auto installed = tools::run_process({"mariadb-install-db", "--no-defaults", "--user=root",
-                                               "--datadir=" + dir_ + "/data", "--skip-test-db",
-                                               "--auth-root-authentication-method=socket"});
+    const auto installed = tools::run_process(
+        {"mariadb-install-db", "--no-defaults", "--user=root", "--datadir=" + dir_ + "/data",
+         "--skip-test-db", "--skip-name-resolve", "--auth-root-authentication-method=socket"});
     if (installed.exit_code != 0) {
         throw std::runtime_error("private server: mariadb-install-db failed: " + installed.err);
     }
