@@ -21,9 +21,9 @@ if [ ! -f "$kps_db_schema" ]; then
   return 1
 fi
 
-# --skip-name-resolve, as the server below: the machine's own host name need not resolve.
+# --force: the machine's own host name need not resolve (the server skips name look-ups too).
 if ! mariadb-install-db --no-defaults --user=root --datadir="$kps_db_data" --skip-test-db \
-  --skip-name-resolve --auth-root-authentication-method=socket >"$kps_db_dir/install.log" 2>&1; then
+  --force --auth-root-authentication-method=socket >"$kps_db_dir/install.log" 2>&1; then
   echo "mariadb.sh: mariadb-install-db failed:" >&2
   cat "$kps_db_dir/install.log" >&2
   return 1

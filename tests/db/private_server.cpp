@@ -41,7 +41,7 @@ PrivateServer::PrivateServer() {
     dir_ = mkdtemp(pattern.data());
     const auto installed = tools::run_process(
         {"mariadb-install-db", "--no-defaults", "--user=root", "--datadir=" + dir_ + "/data",
-         "--skip-test-db", "--skip-name-resolve", "--auth-root-authentication-method=socket"});
+         "--skip-test-db", "--force", "--auth-root-authentication-method=socket"});
     if (installed.exit_code != 0) {
         throw std::runtime_error("private server: mariadb-install-db failed: " + installed.err);
     }
