@@ -63,7 +63,8 @@ std::string describe(const Placement& p) {
 class KioskPlacementX11 : public tools::XSessionSuite {
   protected:
     // Starts the kiosk with `location` stored, waits for its placement log line and its
-    // window, and returns the placement once `settled` holds (or after 20 s).
+    // window, and returns the placement once `settled` holds (or when the start-up wait is
+    // over: the window manager and GTK apply the placement in several steps).
     template <typename Settled>
     Placement run_kiosk(const std::string& location, const std::string& log_line, Settled settled) {
         testing::ConfigFolder folder;
@@ -82,7 +83,8 @@ class KioskPlacementX11 : public tools::XSessionSuite {
         if (display == nullptr) return {};
         Window window = None;
         Placement placement;
-        for (int i = 0; i < 400; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + tools::kReadyLimit;
+        while (std::chrono::steady_clock::now() < deadline) {
             if (window == None) window = tools::client_window_of(display, kiosk.pid());
             if (window != None) {
                 placement = read_placement(display, window);
@@ -100,7 +102,9 @@ TEST_F(KioskPlacementX11, KpsGivesAFramelessFullScreenWindow) {
     const Placement p = run_kiosk(
         " KPS ",
         "[VESTRA-BACKEND] 🖥️ Lokasi KPS terdeteksi: Mengaktifkan Kiosk Mode (Fullscreen)...",
-        [](const Placement& p) { return p.has("_NET_WM_STATE_FULLSCREEN") && !p.framed(); });
+        [](const Placement& p) {
+            return p.has("_NET_WM_STATE_FULLSCREEN") && !p.framed() && p.undecorated();
+        });
     EXPECT_TRUE(p.has("_NET_WM_STATE_FULLSCREEN")) << describe(p);
     EXPECT_TRUE(p.undecorated()) << describe(p);
     EXPECT_FALSE(p.framed()) << describe(p);
@@ -113,7 +117,10 @@ TEST_F(KioskPlacementX11, AdmisiGivesAFramedMaximisedWindow) {
     const Placement p = run_kiosk(
         "admisi",
         "[VESTRA-BACKEND] 🖥️ Lokasi Admisi terdeteksi: Mengaktifkan Windowed Mode...",
-        [](const Placement& p) { return p.has("_NET_WM_STATE_MAXIMIZED_VERT") && p.framed(); });
+        [](const Placement& p) {
+            return p.has("_NET_WM_STATE_MAXIMIZED_VERT") && p.has("_NET_WM_STATE_MAXIMIZED_HORZ") &&
+                   p.framed() && !p.undecorated();
+        });
     EXPECT_TRUE(p.has("_NET_WM_STATE_MAXIMIZED_VERT")) << describe(p);
     EXPECT_TRUE(p.has("_NET_WM_STATE_MAXIMIZED_HORZ")) << describe(p);
     EXPECT_FALSE(p.has("_NET_WM_STATE_FULLSCREEN")) << describe(p);

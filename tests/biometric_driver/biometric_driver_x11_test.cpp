@@ -86,11 +86,19 @@ class BiometricDriverX11 : public tools::XSessionSuite {
         platform::kill_processes_named("after");
         platform::kill_processes_named("frista");
         if (display_ == nullptr) return;
-        EXPECT_TRUE(eventually([&] {
-            return tools::property_longs(display_, DefaultRootWindow(display_), "_NET_CLIENT_LIST",
-                                         XA_WINDOW)
-                .empty();
-        })) << "a fake application's window outlived it";
+        // The fakes mark their windows with their process id; the test's own windows stay.
+        const auto fake_listed = [&] {
+            return std::ranges::any_of(
+                tools::property_longs(display_, DefaultRootWindow(display_), "_NET_CLIENT_LIST",
+                                      XA_WINDOW),
+                [&](unsigned long window) {
+                    const auto pid =
+                        tools::property_longs(display_, window, "_NET_WM_PID", XA_CARDINAL);
+                    return !pid.empty() && pid[0] != static_cast<unsigned long>(getpid());
+                });
+        };
+        EXPECT_TRUE(eventually([&] { return !fake_listed(); }))
+            << "a fake application's window outlived it";
     }
 
     // What the fake applications see of the test: their log file and any options.
