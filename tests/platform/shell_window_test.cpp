@@ -78,6 +78,17 @@ class ShellWindow : public ::testing::Test {
                 run.ready_line = line;
             }
         }
+        // The page's export is written by WebKit after the page reported; closing the window
+        // before that would lose it.
+        const auto saved = [&] {
+            return std::ranges::any_of(harness.lines(), [](const std::string& line) {
+                return line.starts_with("[KPS-SHELL] file saved: ");
+            });
+        };
+        if (!saved()) {
+            EXPECT_TRUE(harness.wait_for_line("[KPS-SHELL] file saved: ", kps::tools::kReadyLimit))
+                << "the page's export was never saved";
+        }
         const auto found = kps::tools::run_process(
             {"xdotool", "search", "--all", "--pid", std::to_string(harness.pid()), "--name",
              "^KPS SHELL HARNESS$"},
