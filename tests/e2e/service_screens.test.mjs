@@ -83,8 +83,12 @@ describe('admin PIN over a search screen', () => {
   it('keeps the PIN out of the Mobile JKN search beneath it', async () => {
     await page.locator('[data-tile="checkin-mobilejkn"]').click();
     await page.getByText('Petunjuk Check-in Mobile JKN').waitFor();
-    const version = page.getByTitle('Klik 5x untuk masuk ke menu Pengaturan Admin');
-    for (let press = 0; press < 5; press += 1) await version.click();
+    // The five presses are made inside the page at once: five clicks from the test can take
+    // longer than the gesture's 3 s on a loaded machine.
+    await page.evaluate(() => {
+      const version = document.querySelector('[title="Klik 5x untuk masuk ke menu Pengaturan Admin"]');
+      for (let press = 0; press < 5; press += 1) version.click();
+    });
     await page.getByText('MASUKKAN PIN ADMIN').waitFor();
     await page.keyboard.type('1357');
     await page.keyboard.press('Enter');
