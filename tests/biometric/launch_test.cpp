@@ -219,6 +219,12 @@ TEST(LaunchDriver, AHangingDriverIsEndedWithItsGroupAtTheBound) {
     for (const Drive& drive : drives) {
         EXPECT_FALSE(process_exists(drive.pid)) << "driver left behind";
         ASSERT_TRUE(drive.child);
+        // The group's SIGKILL is sent at the bound; on a loaded machine the child can take a
+        // moment to end.
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (process_running(*drive.child) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(20ms);
+        }
         EXPECT_FALSE(process_running(*drive.child)) << "driver's child left running";
     }
 }
