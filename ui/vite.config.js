@@ -64,6 +64,7 @@ export default defineConfig({
     setupFiles: ['src/test/setup.js'],
     env: testEnv(),
     // Rendering tests run beside the whole C++ suite; a loaded machine must not fail them.
-    testTimeout: 20000,
+    // Above the waits' own bound (src/test/setup.js), so a wait that runs out says what it missed.
+    testTimeout: 240_000,
   },
 });

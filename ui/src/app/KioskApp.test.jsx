@@ -104,8 +104,7 @@ describe('home tiles', () => {
   ])('opens the screen of the tile %s when it is first chosen', async (tile, heading) => {
     await showWith(undefined);
     fireEvent.click(screen.getByText(tile));
-    // The screen's code is loaded on first use, which a loaded test machine can make slow.
-    expect(await screen.findByText(heading, {}, { timeout: 10_000 })).toBeTruthy();
+    expect(await screen.findByText(heading)).toBeTruthy();
   });
 });
 
@@ -137,7 +136,7 @@ describe('staff dialogs of the frame', () => {
       { search_booking_mobilejkn: [], get_pasien_info: null },
     );
     fireEvent.click(screen.getByText('CHECK-IN MOBILE JKN'));
-    await screen.findByText('Petunjuk Check-in Mobile JKN', {}, { timeout: 10_000 });
+    await screen.findByText('Petunjuk Check-in Mobile JKN');
     const version = screen.getByTitle('Klik 5x untuk masuk ke menu Pengaturan Admin');
     for (let press = 0; press < 5; press += 1) fireEvent.click(version);
     typePin('1357');

@@ -146,7 +146,7 @@ describe('MobileJknCheckinScreen', () => {
     await screen.findByText('VALIDASI BIOMETRIK BPJS');
     fireEvent.click(screen.getByText('PENGENALAN WAJAH (FRISTA)'));
     expect(await screen.findByText('MENUNGGU SCAN WAJAH (FRISTA)')).toBeTruthy();
-    await waitFor(() => expect(poll.pending).toHaveLength(1), { timeout: 3000 });
+    await waitFor(() => expect(poll.pending).toHaveLength(1));
     fireEvent.click(screen.getByText('Batalkan & Kembali ke Layar KPS'));
     await act(async () => poll.pending[0].resolve(VALID));
     await act(() => new Promise((resolve) => setTimeout(resolve, 1700)));
@@ -171,8 +171,8 @@ describe('MobileJknCheckinScreen', () => {
     await screen.findByText('VALIDASI BIOMETRIK BPJS');
     expect(await screen.findByText('I10 Hipertensi')).toBeTruthy();
     fireEvent.click(screen.getByText('SIDIK JARI (FINGERPRINT)')); // open at the admission desk
-    expect(await screen.findByText('VALIDASI BIOMETRIK BERHASIL!', {}, { timeout: 6000 })).toBeTruthy();
-    expect(await screen.findByText('PEMBUATAN SEP BERHASIL!', {}, { timeout: 4000 })).toBeTruthy();
+    expect(await screen.findByText('VALIDASI BIOMETRIK BERHASIL!')).toBeTruthy();
+    expect(await screen.findByText('PEMBUATAN SEP BERHASIL!')).toBeTruthy();
     expect(calls('launch_biometric_cmd')[0].args).toEqual({ jenis: 'fingerprint', noKartu: '0001234567890' });
     expect(calls('process_checkin_mobilejkn')[0].args.payload.request.t_sep.diagAwal).toBe('I10');
   });
