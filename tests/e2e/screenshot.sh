@@ -28,28 +28,44 @@ mkdir -p "$(dirname "$shot")"
 XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache NO_AT_BRIDGE=1 "$kiosk" >"$work/out" 2>"$work/err" &
 pid=$!
 
+# Each wait ends when what it waits for is there; the bound (as the C++ tests' start-up bound)
+# only ends a hang.
+limit=180
+
 win=
-for _ in $(seq 150); do
+deadline=$((SECONDS + limit))
+while [ -z "$win" ] && [ "$SECONDS" -lt "$deadline" ]; do
   win=$(xdotool search --all --pid "$pid" --name "^$title\$" 2>/dev/null | head -1 || true)
   [ -n "$win" ] && break
   kill -0 "$pid" 2>/dev/null || fail "the kiosk ended before showing its window"
   sleep 0.1
 done
-[ -n "$win" ] || fail "no window titled '$title' within 15 s"
+[ -n "$win" ] || fail "no window titled '$title' within $limit s"
 
-props=$(xprop -id "$win")
+# GTK and the window manager set the window's properties in several steps after it appears.
+placed() {
+  props=$(xprop -id "$win")
+  geometry=$(xwininfo -id "$win")
+  grep -q 'program specified minimum size: 1024 by 768' <<<"$props" &&
+    grep -q '_NET_WM_STATE(ATOM) = .*_NET_WM_STATE_MAXIMIZED_VERT, _NET_WM_STATE_MAXIMIZED_HORZ' <<<"$props" &&
+    grep -q 'WM_PROTOCOLS(ATOM): protocols  WM_DELETE_WINDOW' <<<"$props" &&
+    grep -q 'Icon (32 x 32):' <<<"$props" &&
+    grep -q 'Width: 1280' <<<"$geometry" && grep -q 'Height: 800' <<<"$geometry"
+}
+deadline=$((SECONDS + limit))
+until placed || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
 grep -q 'program specified minimum size: 1024 by 768' <<<"$props" || fail "minimum size is not 1024x768: $props"
 grep -q '_NET_WM_STATE(ATOM) = .*_NET_WM_STATE_MAXIMIZED_VERT, _NET_WM_STATE_MAXIMIZED_HORZ' <<<"$props" ||
   fail "the window was not created maximised: $props"
 grep -q 'WM_PROTOCOLS(ATOM): protocols  WM_DELETE_WINDOW' <<<"$props" || fail "no WM_DELETE_WINDOW: $props"
 grep -q 'Icon (32 x 32):' <<<"$props" || fail "no 32x32 window icon: $props"
-geometry=$(xwininfo -id "$win")
 grep -q 'Width: 1280' <<<"$geometry" && grep -q 'Height: 800' <<<"$geometry" ||
   fail "window is not 1280x800: $geometry"
 
 # The first paint replaces the empty view's single colour with the page.
 painted=
-for _ in $(seq 150); do
+deadline=$((SECONDS + limit))
+while [ "$SECONDS" -lt "$deadline" ]; do
   import -window root "$shot"
   if [ "$(identify -format %k "$shot")" -gt 2 ]; then
     painted=yes
@@ -57,10 +73,11 @@ for _ in $(seq 150); do
   fi
   sleep 0.1
 done
-[ -n "$painted" ] || fail "the page did not paint within 15 s"
+[ -n "$painted" ] || fail "the page did not paint within $limit s"
 
 "$closer" "$win" || fail "could not ask the window to close"
-for _ in $(seq 200); do
+deadline=$((SECONDS + limit))
+while [ "$SECONDS" -lt "$deadline" ]; do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
