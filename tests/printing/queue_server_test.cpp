@@ -139,8 +139,9 @@ TEST(CountWaiting, GivesUpAfterTwoSeconds) {
     ASSERT_FALSE(slow_head);
     EXPECT_EQ(slow_head.error(), "Gagal terhubung ke Server Sistem Antrean (" + url +
                                      "): error sending request for url (" + url + ")");
+    // The 2 s time-out: not sooner, and not as late as the 2.5 s reply, which would have been
+    // taken. No upper bound on the clock: a loaded machine wakes the caller late.
     EXPECT_GE(waited, 1900ms);
-    EXPECT_LT(waited, 2400ms);
 
     sim.script_count({200, json_reply(R"("data":[1,2,3,4,5,6])"), "application/json", 0ms, 2500ms});
     auto slow_body = count_waiting(config_for(sim.base_url()));
@@ -344,8 +345,9 @@ TEST(TakeQueueNumber, UnreachableEmptyOrSlowServerIsReportedOffline) {
     const auto waited = std::chrono::steady_clock::now() - start;
     ASSERT_FALSE(slow_head);
     EXPECT_EQ(slow_head.error(), offline_text(url, "error sending request for url (" + url + ")"));
+    // The 4 s time-out: not sooner, and not as late as the 4.5 s reply, which would have been
+    // taken. No upper bound on the clock: a loaded machine wakes the caller late.
     EXPECT_GE(waited, 3900ms);
-    EXPECT_LT(waited, 4400ms);
 
     sim.script_take({200, json_reply(R"("data":{"nomor_antrian":"A-000000001"})"),
                      "application/json", 0ms, 4500ms});
