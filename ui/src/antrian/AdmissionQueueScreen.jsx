@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { CheckCircle2, Loader2, Printer, RefreshCw } from 'lucide-react';
 
 import { KioskApi } from '../api/KioskApi.js';
+import { useTapGuardOnAppear } from '../frame/tapGuard.js';
 import { clockDate, clockTime } from '../frame/clockText.js';
 import AlertModal from '../shared/AlertModal.jsx';
 import IdleCountdown from '../shared/IdleCountdown.jsx';
@@ -71,7 +72,7 @@ export default function AdmissionQueueScreen({ onBackToHome }) {
   // Also on the taken number, so that the screen returns home when the patient walks away.
   const countdown = <IdleCountdown onTimeout={onBackToHome} isActive={!busy} />;
   return (
-    <div className="flex h-full min-h-0 animate-fade-in flex-col px-8 py-6">
+    <div className="flex h-full min-h-0 animate-fade-in flex-col px-6 py-4 tall:px-8 tall:py-6">
       {ticket ? (
         <TakenNumber ticket={ticket} onDone={onBackToHome} countdown={countdown} />
       ) : (
@@ -100,10 +101,10 @@ export default function AdmissionQueueScreen({ onBackToHome }) {
 function TakeView({ waiting, now, busy, onRefresh, onTake, onBackToHome, countdown }) {
   return (
     <>
-      <div className="mb-6 flex shrink-0 items-center gap-5">
-        <img src="/resepsionis.png" alt="Logo Admisi" className="h-20 w-20 object-contain" />
-        <div className="flex-1">
-          <h2 className="text-3xl font-black tracking-tight text-slate-900">LOKET PENDAFTARAN ADMISI</h2>
+      <div className="mb-3 flex shrink-0 items-center gap-4 tall:mb-6">
+        <img src="/resepsionis.png" alt="Logo Admisi" className="h-14 w-14 object-contain tall:h-20 tall:w-20" />
+        <div className="min-w-0 flex-1">
+          <h2 className="text-2xl font-black tracking-tight text-slate-900 tall:text-3xl">LOKET PENDAFTARAN ADMISI</h2>
           <p className="text-base text-slate-600">
             Pengambilan Nomor Antrean Pasien Baru &amp; Verifikasi Berkas Loket
           </p>
@@ -126,14 +127,14 @@ function TakeView({ waiting, now, busy, onRefresh, onTake, onBackToHome, countdo
         </button>
       </div>
 
-      <div className="grid min-h-0 flex-1 grid-cols-1 gap-6 md:grid-cols-2">
-        <section className="flex flex-col items-center justify-center rounded-3xl border border-slate-200 bg-white p-8 text-center shadow-sm">
+      <div className="grid min-h-0 flex-1 grid-cols-1 gap-5 md:grid-cols-2">
+        <section className="flex flex-col items-center justify-center rounded-3xl border border-slate-200 bg-white p-6 text-center shadow-sm">
           <span className="text-sm font-bold tracking-widest text-slate-600">ANTREAN MENUNGGU</span>
-          <span data-testid="waiting-count" className="my-2 font-mono text-9xl font-black tabular-nums text-slate-900">
+          <span data-testid="waiting-count" className="my-1 font-mono text-8xl font-black tabular-nums text-slate-900 tall:text-9xl">
             {waiting}
           </span>
           <span className="text-xl font-bold text-slate-600">orang</span>
-          <p className="mt-4 max-w-sm text-sm text-slate-600">
+          <p className="mt-3 max-w-sm text-sm text-slate-600">
             Jumlah pasien yang sedang menunggu panggilan di loket pendaftaran saat ini
           </p>
         </section>
@@ -163,7 +164,7 @@ function TakeView({ waiting, now, busy, onRefresh, onTake, onBackToHome, countdo
         </button>
       </div>
 
-      <div className="mt-6 flex shrink-0 items-center gap-4">
+      <div className="mt-3 flex shrink-0 items-center gap-4 tall:mt-6">
         <button
           type="button"
           onClick={onBackToHome}
@@ -180,43 +181,53 @@ function TakeView({ waiting, now, busy, onRefresh, onTake, onBackToHome, countdo
   );
 }
 
+// The number just taken: the number itself on the left, where and when on the right with the
+// way home, laid out for the panel's height so that the button and the countdown stay in view.
 function TakenNumber({ ticket, onDone, countdown }) {
+  useTapGuardOnAppear();
   return (
-    <div className="flex min-h-0 flex-1 flex-col items-center justify-center overflow-y-auto text-center">
-      <div className="mb-2 shrink-0">{countdown}</div>
-      <CheckCircle2 className="mb-2 h-14 w-14 shrink-0 text-emerald-700" aria-hidden="true" />
-      <h2 className="text-3xl font-black tracking-tight text-slate-900">NOMOR ANTREAN BERHASIL DIAMBIL</h2>
-      <p className="mb-4 text-base text-slate-600">Silakan simpan struk kertas yang telah keluar dari printer</p>
-
-      <div className="w-full max-w-xl rounded-3xl border border-slate-200 bg-white px-8 py-6 shadow-lg">
-        <span className="text-sm font-bold tracking-widest text-slate-600">NOMOR ANTREAN ANDA</span>
-        <div data-testid="nomor-antrian" className="my-2 font-mono text-7xl font-black tracking-tight text-amber-700">
-          {ticket.nomor_antrian}
+    <div className="flex min-h-0 flex-1 flex-col gap-3 tall:gap-5">
+      <div className="flex shrink-0 items-center gap-4">
+        <CheckCircle2 className="h-12 w-12 shrink-0 text-emerald-700" aria-hidden="true" />
+        <div className="min-w-0 flex-1">
+          <h2 className="text-2xl font-black tracking-tight text-slate-900 tall:text-3xl">NOMOR ANTREAN BERHASIL DIAMBIL</h2>
+          <p className="text-base text-slate-600">Silakan simpan struk kertas yang telah keluar dari printer</p>
         </div>
-        <div className="grid grid-cols-2 gap-4 border-t border-dashed border-slate-200 pt-5 text-left">
-          <div>
-            <span className="text-sm font-bold uppercase text-slate-600">Waktu Pengambilan</span>
-            <p className="font-semibold text-slate-800">{ticket.tanggal_format}</p>
-            <p className="text-sm text-slate-600">{`Pukul ${ticket.jam_format} WIB`}</p>
-          </div>
-          <div>
-            <span className="text-sm font-bold uppercase text-slate-600">Tujuan</span>
-            <p className="font-semibold text-slate-800">Loket Admisi</p>
-            <p className="text-sm text-slate-600">{`Sisa Menunggu: ${ticket.total_menunggu} orang`}</p>
-          </div>
-        </div>
-        <p className="mt-5 rounded-2xl bg-amber-50 px-4 py-3 text-sm text-amber-800">
-          Mohon tunggu nomor Anda dipanggil pada layar monitor dan pengeras suara loket admisi.
-        </p>
+        {countdown}
       </div>
 
-      <button
-        type="button"
-        onClick={onDone}
-        className="mt-4 shrink-0 rounded-2xl bg-emerald-700 px-8 py-4 text-lg font-bold text-white shadow-sm hover:bg-emerald-800"
-      >
-        Selesai &amp; Kembali ke Menu Utama
-      </button>
+      <div className="grid min-h-0 flex-1 grid-cols-1 gap-5 md:grid-cols-2">
+        <section className="flex flex-col items-center justify-center rounded-3xl border border-slate-200 bg-white px-8 py-4 text-center shadow-lg">
+          <span className="text-sm font-bold tracking-widest text-slate-600">NOMOR ANTREAN ANDA</span>
+          <div data-testid="nomor-antrian" className="my-2 font-mono text-7xl font-black tracking-tight text-amber-700 tall:text-8xl">
+            {ticket.nomor_antrian}
+          </div>
+        </section>
+        <section className="flex min-h-0 flex-col gap-3 tall:gap-4">
+          <div className="grid grid-cols-2 gap-4 rounded-3xl border border-slate-200 bg-white px-6 py-4 text-left">
+            <div>
+              <span className="text-sm font-bold uppercase text-slate-600">Waktu Pengambilan</span>
+              <p className="font-semibold text-slate-800">{ticket.tanggal_format}</p>
+              <p className="text-sm text-slate-600">{`Pukul ${ticket.jam_format} WIB`}</p>
+            </div>
+            <div>
+              <span className="text-sm font-bold uppercase text-slate-600">Tujuan</span>
+              <p className="font-semibold text-slate-800">Loket Admisi</p>
+              <p className="text-sm text-slate-600">{`Sisa Menunggu: ${ticket.total_menunggu} orang`}</p>
+            </div>
+          </div>
+          <p className="rounded-2xl bg-amber-50 px-4 py-3 text-sm text-amber-800">
+            Mohon tunggu nomor Anda dipanggil pada layar monitor dan pengeras suara loket admisi.
+          </p>
+          <button
+            type="button"
+            onClick={onDone}
+            className="mt-auto h-16 shrink-0 rounded-2xl bg-emerald-700 px-8 text-lg font-bold text-white shadow-sm hover:bg-emerald-800"
+          >
+            Selesai &amp; Kembali ke Menu Utama
+          </button>
+        </section>
+      </div>
     </div>
   );
 }

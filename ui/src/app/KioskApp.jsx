@@ -63,16 +63,21 @@ export default function KioskApp() {
   const navigate = useCallback((pageId) => {
     if (isNavigable(pageId)) setPage(pageId);
   }, []);
-  // Every way home (a screen's idle time-out included) also closes the frame's PIN dialog that
-  // may have been opened over the screen.
+  // Every way home (a screen's idle time-out included) also closes the frame's dialogs that may
+  // have been opened over the screen: the admin PIN dialog and the release notes.
+  const closeFrameDialogs = useCallback(() => {
+    setAdminPinOpen(false);
+    setChangelog((shown) => ({ ...shown, open: false }));
+  }, []);
   const backToHome = useCallback(() => {
     setPage('home');
-    setAdminPinOpen(false);
-  }, []);
+    closeFrameDialogs();
+  }, [closeFrameDialogs]);
   const leaveSettings = useCallback(() => {
     loadConfigAndPlacement();
     setPage('home');
-  }, [loadConfigAndPlacement]);
+    closeFrameDialogs();
+  }, [loadConfigAndPlacement, closeFrameDialogs]);
   // The footer's way home from the settings screen reloads the configuration like "Kembali", so
   // new PINs, menus and placement hold at once.
   const footerNavigate = (pageId) =>

@@ -10,7 +10,7 @@ export default function HeaderClock() {
     return () => clearInterval(interval);
   }, []);
   return (
-    <div className="flex min-w-[190px] flex-col items-end rounded-2xl border border-slate-200 bg-slate-50 px-4 py-2">
+    <div className="flex min-w-[190px] flex-col items-end rounded-2xl border border-slate-200 bg-slate-50 px-4 py-1 tall:py-2">
       <span data-testid="clock-time" className="font-mono text-2xl font-bold tabular-nums text-slate-900">
         {clockTime(now)}
       </span>

@@ -14,7 +14,7 @@ export default function KioskFooter({ currentPage, onNavigate, onOpenAdmin, onOp
   const onHome = currentPage === 'home';
 
   return (
-    <footer className="flex shrink-0 items-center gap-4 border-t border-slate-200 bg-white px-6 py-3">
+    <footer className="flex shrink-0 items-center gap-4 border-t border-slate-200 bg-white px-6 py-2 tall:py-3">
       {onHome ? (
         <span className="flex items-center gap-2 rounded-full border border-emerald-200 bg-emerald-50 px-4 py-2 text-sm font-bold text-emerald-700">
           <span className="h-2 w-2 animate-pulse rounded-full bg-emerald-500" />

@@ -4,17 +4,23 @@ import { appVersion } from '../app/version.js';
 import HeaderClock from './HeaderClock.jsx';
 import HospitalLogo from './HospitalLogo.jsx';
 
-// The frame's top bar: hospital identity, version chip, status, update badge and clock.
+// The frame's top bar: hospital identity, version chip, status, update badge and clock. It is one
+// row no taller than the clock, so that the screens keep the panel's height for their actions.
 export default function KioskHeader({ config, updateAvailable, onOpenUpdateModal, onOpenChangelog }) {
   const hospital = config?.hospital;
   return (
-    <header className="flex shrink-0 items-center gap-4 border-b border-slate-200 bg-white px-6 py-3 shadow-2xs">
+    <header className="flex shrink-0 items-center gap-4 border-b border-slate-200 bg-white px-6 py-2 shadow-2xs tall:py-3">
       <HospitalLogo src={hospital?.logo} alt={hospital?.name || 'Logo RS'} />
       <div className="min-w-0 flex-1">
         <div className="flex items-center gap-3">
-          <h1 className="truncate text-xl font-black tracking-tight text-slate-900">
-            {hospital?.name || 'KEROVANA PASIEN SULVAKI'}
-          </h1>
+          <div className="min-w-0">
+            <h1 className="truncate text-xl font-black tracking-tight text-slate-900">
+              {hospital?.name || 'KEROVANA PASIEN SULVAKI'}
+            </h1>
+            <p className="truncate text-sm text-slate-600">
+              {hospital?.address || 'Sistem Pelayanan Registrasi & Cetak SEP Pasien Sulvaki'}
+            </p>
+          </div>
           <button
             type="button"
             title="Klik untuk melihat catatan rilis & log pembaruan aplikasi"
@@ -24,9 +30,6 @@ export default function KioskHeader({ config, updateAvailable, onOpenUpdateModal
             KPS SULVAKI v{appVersion}
           </button>
         </div>
-        <p className="truncate text-sm text-slate-600">
-          {hospital?.address || 'Sistem Pelayanan Registrasi & Cetak SEP Pasien Sulvaki'}
-        </p>
       </div>
       <div className="hidden items-center gap-3 rounded-full border border-slate-200 bg-slate-50 px-4 py-2 text-sm font-bold text-slate-600 lg:flex">
         <span className="flex items-center gap-2">

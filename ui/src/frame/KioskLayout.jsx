@@ -1,6 +1,8 @@
+import { useLayoutEffect } from 'react';
+
 import KioskFooter from './KioskFooter.jsx';
 import KioskHeader from './KioskHeader.jsx';
-import { useTapGuard } from './useTapGuard.js';
+import { armTapGuard, installTapGuard } from './tapGuard.js';
 
 // The frame's column: header, the one page of the main area, footer. During an update lockout
 // the main area is blurred and takes no input, and the footer's actions do nothing (its buttons
@@ -18,7 +20,9 @@ export default function KioskLayout({
   children,
 }) {
   const unlessLocked = (action) => action && ((...args) => !lockedOut && action(...args));
-  const tapGuard = useTapGuard(currentPage);
+  useLayoutEffect(() => installTapGuard(), []);
+  // A new page is armed as it is committed, before the next press can reach it.
+  useLayoutEffect(() => armTapGuard(), [currentPage]);
   return (
     <div className="flex h-screen w-screen flex-col overflow-hidden bg-[#f4f6f8]">
       <KioskHeader
@@ -29,7 +33,6 @@ export default function KioskLayout({
       />
       <main
         data-testid="main-area"
-        {...tapGuard}
         aria-disabled={lockedOut || undefined}
         className={`relative min-h-0 flex-1 overflow-hidden transition ${
           lockedOut ? 'pointer-events-none opacity-40 blur-sm' : ''

@@ -121,9 +121,9 @@ describe('IdleCountdown', () => {
     expect(shown().textContent).toBe('Sisa Waktu:60s');
     advance(44_000);
     expect(shown().textContent).toBe('Sisa Waktu:16s');
-    expect(shown().className).not.toContain('text-red-700');
+    expect(shown().dataset.urgent).toBeUndefined();
     advance(1000);
-    expect(shown().className).toContain('text-red-700');
+    expect(shown().dataset.urgent).toBe('true');
     advance(14_000);
     expect(shown().textContent).toBe('Sisa Waktu:1s');
     expect(onTimeout).not.toHaveBeenCalled();

@@ -1,5 +1,6 @@
 import { Copy, Fingerprint, Loader2, RefreshCw, Send } from 'lucide-react';
 
+import { useTapGuardOnAppear } from '../frame/tapGuard.js';
 import { isUnder17 } from './fingerprintStatus.js';
 import { useCopiedFlag } from './useCopiedFlag.js';
 
@@ -17,7 +18,7 @@ function Field({ label, children }) {
 function BiometricBox({ status, under17, isLoading, onRefresh }) {
   if (!status) {
     return (
-      <div data-testid="biometric-status" className="flex min-h-24 items-center gap-3 rounded-2xl bg-slate-50 p-4">
+      <div data-testid="biometric-status" className="flex min-h-20 items-center gap-3 rounded-2xl bg-slate-50 px-4 py-2">
         <Loader2 className="h-5 w-5 animate-spin text-sky-700" aria-hidden="true" />
         <div>
           <p className="font-bold text-slate-800">{under17 ? 'Pasien Usia < 17 Tahun' : 'Memverifikasi Sidik Jari BPJS...'}</p>
@@ -34,7 +35,7 @@ function BiometricBox({ status, under17, isLoading, onRefresh }) {
   return (
     <div
       data-testid="biometric-status"
-      className={`flex min-h-24 items-center gap-3 rounded-2xl p-4 ${status.isValid ? 'bg-emerald-50' : 'bg-amber-50'}`}
+      className={`flex min-h-20 items-center gap-3 rounded-2xl px-4 py-2 ${status.isValid ? 'bg-emerald-50' : 'bg-amber-50'}`}
     >
       <span className="text-2xl">{status.isValid ? '✅' : '⚠️'}</span>
       <div className="flex-1">
@@ -57,7 +58,9 @@ function BiometricBox({ status, under17, isLoading, onRefresh }) {
 }
 
 // The selected Mobile JKN booking: who, where, the referral, the biometric status and the two
-// actions. Every value from the database or the insurer is rendered as text.
+// actions. Every value from the database or the insurer is rendered as text. The card fills its
+// column and keeps the actions at its foot, in view whatever the panel's height; the details above
+// them scroll within the card if a long name or diagnosis ever needs more room.
 export default function MobileJknBookingCard({
   booking,
   fingerprintStatus,
@@ -69,6 +72,7 @@ export default function MobileJknBookingCard({
   onConfirmCheckin,
 }) {
   const [copied, copy] = useCopiedFlag();
+  useTapGuardOnAppear();
   const under17 = isUnder17(booking.tgl_lahir);
   const needsBiometric = fingerprintStatus && !fingerprintStatus.isValid && !under17;
   let referral = 'Menggunakan Diagnosa Kontrol / Rujukan Terdaftar';
@@ -76,47 +80,52 @@ export default function MobileJknBookingCard({
   else if (booking.nomorreferensi) referral = `No. Ref/SKDP: ${booking.nomorreferensi}`;
 
   return (
-    <section data-testid="booking-card" className="flex flex-col gap-4 rounded-3xl border border-slate-200 bg-white p-6 shadow-sm">
-      <Field label="Nama Pasien">
-        <span className="text-2xl font-black uppercase text-slate-900">{orElse(booking.nama, 'PASIEN BPJS')}</span>
-      </Field>
-      <div className="grid grid-cols-2 gap-4">
-        <Field label="No. Rekam Medis">{booking.norm}</Field>
-        <Field label="No. Kartu BPJS">
-          <span className="flex items-center gap-2">
-            {orElse(booking.nomorkartu, '-')}
-            {isAdmisi && booking.nomorkartu && (
-              <button
-                type="button"
-                title="Salin No. Kartu BPJS ke Clipboard"
-                onClick={() => copy(booking.nomorkartu)}
-                className="flex items-center gap-1 min-h-12 rounded-lg bg-sky-50 px-3 py-1 text-sm font-bold text-sky-700"
-              >
-                <Copy className="h-3 w-3" aria-hidden="true" />
-                {copied ? 'Tersalin!' : 'Copy'}
-              </button>
-            )}
-          </span>
+    <section
+      data-testid="booking-card"
+      className="flex h-full min-h-0 flex-col gap-3 rounded-3xl border border-slate-200 bg-white p-5 shadow-sm tall:gap-4 tall:p-6"
+    >
+      <div className="flex min-h-0 flex-1 flex-col gap-3 overflow-y-auto tall:gap-4">
+        <Field label="Nama Pasien">
+          <span className="text-2xl font-black uppercase text-slate-900">{orElse(booking.nama, 'PASIEN BPJS')}</span>
         </Field>
-        <Field label="Poli Tujuan">{orElse(booking.namapoli, booking.kodepoli)}</Field>
-        <Field label="Dokter DPJP">{orElse(booking.namadokter, booking.kodedokter)}</Field>
-      </div>
-      <div className="rounded-2xl border border-slate-100 bg-slate-50 p-4">
-        <div className="mb-1 flex items-center gap-2">
-          <span className="text-sm font-bold uppercase tracking-wide text-slate-600">Rujukan &amp; Diagnosa BPJS</span>
-          <span className="rounded-full bg-sky-100 px-2 py-0.5 text-sm font-bold text-sky-700">
-            {orElse(booking.jeniskunjungan, 'Rujukan FKTP')}
-          </span>
+        <div className="grid grid-cols-2 gap-x-4 gap-y-2">
+          <Field label="No. Rekam Medis">{booking.norm}</Field>
+          <Field label="No. Kartu BPJS">
+            <span className="flex items-center gap-2">
+              {orElse(booking.nomorkartu, '-')}
+              {isAdmisi && booking.nomorkartu && (
+                <button
+                  type="button"
+                  title="Salin No. Kartu BPJS ke Clipboard"
+                  onClick={() => copy(booking.nomorkartu)}
+                  className="flex items-center gap-1 min-h-12 rounded-lg bg-sky-50 px-3 py-1 text-sm font-bold text-sky-700"
+                >
+                  <Copy className="h-3 w-3" aria-hidden="true" />
+                  {copied ? 'Tersalin!' : 'Copy'}
+                </button>
+              )}
+            </span>
+          </Field>
+          <Field label="Poli Tujuan">{orElse(booking.namapoli, booking.kodepoli)}</Field>
+          <Field label="Dokter DPJP">{orElse(booking.namadokter, booking.kodedokter)}</Field>
         </div>
-        <p data-testid="booking-referral" className="text-sm font-semibold text-slate-700">{referral}</p>
+        <div className="rounded-2xl border border-slate-100 bg-slate-50 px-4 py-2">
+          <div className="mb-1 flex items-center gap-2">
+            <span className="text-sm font-bold uppercase tracking-wide text-slate-600">Rujukan &amp; Diagnosa BPJS</span>
+            <span className="rounded-full bg-sky-100 px-2 py-0.5 text-sm font-bold text-sky-700">
+              {orElse(booking.jeniskunjungan, 'Rujukan FKTP')}
+            </span>
+          </div>
+          <p data-testid="booking-referral" className="text-sm font-semibold text-slate-700">{referral}</p>
+        </div>
+        <BiometricBox status={fingerprintStatus} under17={under17} isLoading={isLoading} onRefresh={onRefreshFingerprint} />
       </div>
-      <BiometricBox status={fingerprintStatus} under17={under17} isLoading={isLoading} onRefresh={onRefreshFingerprint} />
-      <div className="grid grid-cols-2 gap-3">
+      <div className="grid shrink-0 grid-cols-2 gap-3">
         <button
           type="button"
           disabled={isLoading}
           onClick={onOpenBiometricModal}
-          className={`flex items-center justify-center gap-2 rounded-2xl py-4 text-sm font-extrabold disabled:opacity-50 ${
+          className={`flex items-center justify-center gap-2 h-14 rounded-2xl text-sm font-extrabold disabled:opacity-50 tall:h-16 ${
             needsBiometric ? 'bg-amber-700 text-white' : 'border border-slate-300 bg-white text-slate-700'
           }`}
         >
@@ -127,7 +136,7 @@ export default function MobileJknBookingCard({
           type="button"
           disabled={isLoading}
           onClick={() => onConfirmCheckin()}
-          className="flex items-center justify-center gap-2 rounded-2xl bg-emerald-700 py-4 text-sm font-extrabold text-white disabled:opacity-50"
+          className="flex h-14 items-center justify-center gap-2 rounded-2xl bg-emerald-700 text-sm font-extrabold text-white disabled:opacity-50 tall:h-16"
         >
           <Send className="h-5 w-5" aria-hidden="true" />
           {booking.is_mjkn === false ? 'TERBITKAN SEP' : 'CHECK-IN & SEP'}

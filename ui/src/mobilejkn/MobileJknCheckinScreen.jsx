@@ -358,11 +358,11 @@ export default function MobileJknCheckinScreen({ onBackToHome }) {
 
   const overlayOpen = bio.isWaitingBiometric || bio.isBiometricModalOpen || pinOpen || alert.isOpen;
   return (
-    <div className="flex h-full min-h-0 animate-fade-in flex-col px-8 py-6">
-      <div className="mb-5 flex shrink-0 items-center gap-5">
-        <img src="/logo-mobilejkn.png" alt="Logo Mobile JKN" className="h-16 w-16 object-contain" />
-        <div className="flex-1">
-          <h2 className="text-3xl font-black tracking-tight text-slate-900">CHECK-IN MOBILE JKN</h2>
+    <div className="flex h-full min-h-0 animate-fade-in flex-col px-6 py-4 tall:px-8 tall:py-6">
+      <div className="mb-3 flex shrink-0 items-center gap-4 tall:mb-5">
+        <img src="/logo-mobilejkn.png" alt="Logo Mobile JKN" className="h-12 w-12 object-contain tall:h-16 tall:w-16" />
+        <div className="min-w-0 flex-1">
+          <h2 className="text-2xl font-black tracking-tight text-slate-900 tall:text-3xl">CHECK-IN MOBILE JKN</h2>
           <p className="text-base text-slate-600">Scan QR Code atau masukkan No. Kartu BPJS untuk verifikasi antrean</p>
         </div>
         {/* Runs whatever dialog is open, so that nothing of a patient who walked away stays on
@@ -371,7 +371,7 @@ export default function MobileJknCheckinScreen({ onBackToHome }) {
         <IdleCountdown onTimeout={onBackToHome} isActive={!busy && !bio.isWaitingBiometric} />
       </div>
 
-      <div className="grid min-h-0 flex-1 grid-cols-1 gap-6 overflow-y-auto md:grid-cols-2">
+      <div className="grid min-h-0 flex-1 grid-cols-1 gap-5 md:grid-cols-[minmax(0,3fr)_minmax(0,2fr)]">
         {selected ? (
           <MobileJknBookingCard
             booking={selected}
@@ -386,8 +386,8 @@ export default function MobileJknCheckinScreen({ onBackToHome }) {
         ) : (
           <Guide />
         )}
-        <section className="flex flex-col gap-3">
-          <div className="flex items-center justify-between">
+        <section className="flex min-h-0 flex-col gap-2">
+          <div className="flex items-center justify-between gap-2">
             <span className="text-sm font-bold text-slate-600">No. Kartu BPJS / RM / SKDP / Barcode:</span>
             <span className="flex items-center gap-2">
               {isAdmisi && input.trim() && (

@@ -45,18 +45,18 @@ export default function SatuSehatScreen({ onBackToHome }) {
   };
 
   return (
-    <div className="flex h-full min-h-0 animate-fade-in flex-col px-8 py-6">
-      <div className="mb-6 flex shrink-0 items-center gap-5">
-        <img src="/logo-satset.png" alt="Logo SatuSehat" className="h-16 w-16 object-contain" />
-        <div className="flex-1">
-          <h2 className="text-3xl font-black tracking-tight text-slate-900">AKTIVASI SATUSEHAT MOBILE</h2>
+    <div className="flex h-full min-h-0 animate-fade-in flex-col px-6 py-4 tall:px-8 tall:py-6">
+      <div className="mb-3 flex shrink-0 items-center gap-4 tall:mb-6">
+        <img src="/logo-satset.png" alt="Logo SatuSehat" className="h-12 w-12 object-contain tall:h-16 tall:w-16" />
+        <div className="min-w-0 flex-1">
+          <h2 className="text-2xl font-black tracking-tight text-slate-900 tall:text-3xl">AKTIVASI SATUSEHAT MOBILE</h2>
           <p className="text-base text-slate-600">
             Verifikasi Profil KYC &amp; Sinkronisasi Rekam Medis Elektronik Nasional
           </p>
         </div>
         <IdleCountdown onTimeout={onBackToHome} isActive={!busy} />
       </div>
-      <div className="grid min-h-0 flex-1 grid-cols-1 gap-6 md:grid-cols-2">
+      <div className="grid min-h-0 flex-1 grid-cols-1 gap-5 md:grid-cols-2">
         <section className="rounded-3xl border border-slate-200 bg-white p-6 shadow-sm">
           <h3 className="mb-4 text-xl font-black text-slate-900">Manfaat SatuSehat Mobile Kemenkes</h3>
           <ul className="flex flex-col gap-4">
@@ -72,7 +72,7 @@ export default function SatuSehatScreen({ onBackToHome }) {
           </ul>
         </section>
         <section className="flex flex-col items-center justify-center rounded-3xl border border-rose-100 bg-white p-6 text-center shadow-sm">
-          <img src="/logo-satset.png" alt="" className="mb-4 h-24 w-24 animate-pulse object-contain" />
+          <img src="/logo-satset.png" alt="" className="mb-4 h-20 w-20 animate-pulse object-contain tall:h-24 tall:w-24" />
           <h3 className="text-2xl font-black text-slate-900">PORTAL KYC SATUSEHAT</h3>
           <p className="mb-6 mt-2 max-w-sm text-sm text-slate-600">
             Tekan tombol di bawah untuk membuka portal verifikasi identitas KYC petugas admisi rumah sakit.

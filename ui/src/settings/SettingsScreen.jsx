@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
+import { createPortal } from 'react-dom';
 import {
   ArrowLeft,
   Database,
@@ -16,6 +17,7 @@ import {
 import { KioskApi } from '../api/KioskApi.js';
 import { isKioskPlacement } from '../app/placement.js';
 import AlertModal from '../shared/AlertModal.jsx';
+import IdleCountdown from '../shared/IdleCountdown.jsx';
 import LoadingOverlay from '../shared/LoadingOverlay.jsx';
 import { readFile } from '../shared/readFile.js';
 import { SoundFeedback } from '../shared/SoundFeedback.js';
@@ -36,6 +38,12 @@ const TABS = [
   { id: 'updater', label: 'Auto-Update Sistem', Icon: RefreshCw, Panel: UpdaterTab },
   { id: 'security', label: 'Keamanan & PIN', Icon: Lock, Panel: SecurityTab },
 ];
+
+// Staff leave the kiosk in the lobby: after 3 minutes without a touch or a key the settings
+// screen and its dialogs go home, so nobody passing can change the database, keys or PINs. The
+// countdown shows over its last 30 s.
+const SETTINGS_IDLE_SECONDS = 180;
+const SETTINGS_IDLE_WARNING_SECONDS = 30;
 
 const CLOSED_ALERT = { isOpen: false, type: 'info', title: '', message: '' };
 
@@ -217,6 +225,7 @@ export default function SettingsScreen({ onBackToHome }) {
           </button>
         </div>
       </div>
+      <IdleWarning onTimeout={onBackToHome} isActive={!busy} />
       <LoadingOverlay isOpen={busy} message="MEMPROSES..." />
       <AlertModal
         isOpen={alert.isOpen}
@@ -226,5 +235,32 @@ export default function SettingsScreen({ onBackToHome }) {
         onClose={() => setAlertState((shown) => ({ ...shown, isOpen: false }))}
       />
     </div>
+  );
+}
+
+// Drawn above the screen and every dialog (the screen scrolls, and a dialog covers the page); it
+// takes no touch of its own.
+function IdleWarning({ onTimeout, isActive }) {
+  return createPortal(
+    <IdleCountdown
+      onTimeout={onTimeout}
+      isActive={isActive}
+      seconds={SETTINGS_IDLE_SECONDS}
+      visibleFrom={SETTINGS_IDLE_WARNING_SECONDS}
+      urgentFrom={SETTINGS_IDLE_WARNING_SECONDS}
+    >
+      {(count) => (
+        <div className="pointer-events-none fixed inset-x-0 top-3 z-[90] flex justify-center">
+          <div
+            role="status"
+            className="flex items-center gap-3 rounded-2xl border border-red-200 bg-white px-4 py-2 text-sm font-semibold text-slate-800 shadow-xl"
+          >
+            {count}
+            Pengaturan ditutup otomatis bila tidak disentuh. Sentuh layar untuk melanjutkan.
+          </div>
+        </div>
+      )}
+    </IdleCountdown>,
+    document.body,
   );
 }

@@ -196,3 +196,30 @@ describe('SettingsScreen', () => {
     expect(back).toHaveBeenCalledTimes(1);
   });
 });
+
+describe('SettingsScreen left alone', () => {
+  it('goes home after 3 minutes without a touch, showing the countdown over the last 30 s; a touch starts again', async () => {
+    vi.useFakeTimers();
+    const back = await openSettings({ save_app_config: null });
+    const advance = (ms) => act(() => vi.advanceTimersByTime(ms));
+    const countdown = () => screen.queryByTestId('idle-countdown');
+
+    advance(149_000);
+    expect(countdown()).toBeNull();
+    advance(1000);
+    expect(countdown().textContent).toBe('Sisa Waktu:30s');
+    fireEvent.pointerDown(document.body);
+    expect(countdown()).toBeNull();
+    advance(149_000);
+    expect(countdown()).toBeNull();
+    // With an alert open over the screen it still counts, and goes home with the alert.
+    fireEvent.click(screen.getByText('SIMPAN KONFIGURASI'));
+    await settle();
+    screen.getByText('Konfigurasi Disimpan');
+    advance(179_000);
+    expect(back).not.toHaveBeenCalled();
+    expect(countdown().textContent).toBe('Sisa Waktu:1s');
+    advance(1000);
+    expect(back).toHaveBeenCalledTimes(1);
+  });
+});

@@ -1,5 +1,7 @@
 import { createPortal } from 'react-dom';
 
+import { useTapGuardOnAppear } from '../frame/tapGuard.js';
+
 // The dimmed, blurred full-window layer under every dialog. `layer` stacks the dialogs, topmost
 // last: z-50 the alert, busy overlay and admin PIN dialog (later in the page covers earlier);
 // z-[60] the officer PIN dialog; z-[70] the update dialog; z-[80] the change log and the update
@@ -8,6 +10,7 @@ import { createPortal } from 'react-dom';
 // screen, which would otherwise make it, not the window, the box a fixed layer covers and leave
 // the header and footer usable under a busy overlay.
 export default function Backdrop({ layer = 'z-50', children, label }) {
+  useTapGuardOnAppear();
   return createPortal(
     <div
       role="dialog"

@@ -3,7 +3,7 @@ export default function EntryDisplay({ testId, value, placeholder }) {
   return (
     <div
       data-testid={testId}
-      className="min-h-[4rem] break-all rounded-2xl border-2 border-slate-200 bg-white px-4 py-3 text-center font-mono text-3xl font-bold tracking-widest text-slate-900"
+      className="min-h-14 shrink-0 break-all rounded-2xl border-2 border-slate-200 bg-white px-4 py-2 text-center font-mono text-2xl font-bold tracking-widest text-slate-900 tall:min-h-[4.5rem] tall:text-3xl"
     >
       {value || <span className="text-slate-600">{placeholder}</span>}
     </div>

@@ -4,24 +4,33 @@ import { Timer } from 'lucide-react';
 const IDLE_SECONDS = 60;
 const WARNING_SECONDS = 15;
 
-// Counts 60 s down while active and calls onTimeout once at the end; any pointer press or key
-// press anywhere in the window starts the count again. A service screen shows one to return
-// home when the patient walks away.
-export default function IdleCountdown({ onTimeout, isActive = true }) {
-  const [remaining, setRemaining] = useState(IDLE_SECONDS);
-  const remainingRef = useRef(IDLE_SECONDS);
+// Counts `seconds` (60 on the patient screens) down while active and calls onTimeout once at the
+// end; any pointer press or key press anywhere in the window starts the count again. A screen
+// shows one to return home when its user walks away. With `visibleFrom` it is drawn only over
+// the last seconds of the count; `children`, a function, may place the drawn count in a frame. From `urgentFrom` seconds on it turns red and pulses; the pulse
+// changes only the ring and the shade of the background, so the time stays readable throughout.
+export default function IdleCountdown({
+  onTimeout,
+  isActive = true,
+  seconds = IDLE_SECONDS,
+  visibleFrom = Infinity,
+  urgentFrom = WARNING_SECONDS,
+  children,
+}) {
+  const [remaining, setRemaining] = useState(seconds);
+  const remainingRef = useRef(seconds);
   const onTimeoutRef = useRef(onTimeout);
   onTimeoutRef.current = onTimeout;
 
   useEffect(() => {
     if (!isActive) return undefined;
-    const show = (seconds) => {
-      remainingRef.current = seconds;
-      setRemaining(seconds);
+    const show = (left) => {
+      remainingRef.current = left;
+      setRemaining(left);
     };
-    show(IDLE_SECONDS);
+    show(seconds);
 
-    const restart = () => show(IDLE_SECONDS);
+    const restart = () => show(seconds);
     window.addEventListener('pointerdown', restart, true);
     window.addEventListener('keydown', restart, true);
 
@@ -42,18 +51,17 @@ export default function IdleCountdown({ onTimeout, isActive = true }) {
       window.removeEventListener('pointerdown', restart, true);
       window.removeEventListener('keydown', restart, true);
     };
-  }, [isActive]);
+  }, [isActive, seconds]);
 
-  if (!isActive) return null;
+  if (!isActive || remaining > visibleFrom) return null;
 
-  const urgent = remaining <= WARNING_SECONDS;
-  return (
+  const urgent = remaining <= urgentFrom;
+  const count = (
     <div
       data-testid="idle-countdown"
-      className={`inline-flex items-center gap-2 rounded-full border px-3 py-1.5 text-sm font-semibold ${
-        urgent
-          ? 'animate-pulse border-red-200 bg-red-50 text-red-700'
-          : 'border-slate-200 bg-white text-slate-600'
+      data-urgent={urgent || undefined}
+      className={`inline-flex shrink-0 items-center gap-2 rounded-full border px-3 py-1.5 text-sm font-semibold ${
+        urgent ? 'animate-idle-pulse border-red-300 bg-red-50 text-red-800' : 'border-slate-200 bg-white text-slate-600'
       }`}
     >
       <Timer className="h-4 w-4" aria-hidden="true" />
@@ -61,4 +69,5 @@ export default function IdleCountdown({ onTimeout, isActive = true }) {
       <span className="font-mono tabular-nums">{remaining}s</span>
     </div>
   );
+  return children ? children(count) : count;
 }

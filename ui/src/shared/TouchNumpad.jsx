@@ -185,12 +185,14 @@ export default function TouchNumpad({
       .catch((error) => console.warn('[TouchNumpad] Failed to read clipboard:', error));
   };
 
-  const key = 'rounded-2xl border border-slate-200 bg-white py-4 text-2xl font-bold text-slate-800 shadow-2xs active:scale-95 active:bg-slate-100';
+  // Keys and the submit button keep a 48 px target on the shortest panel and grow on tall ones.
+  const key =
+    'h-14 rounded-2xl border border-slate-200 bg-white text-2xl font-bold text-slate-800 shadow-2xs active:scale-95 active:bg-slate-100 short:h-12 tall:h-[4.5rem]';
   const submitBlocked = submitDisabled || !value.trim();
   return (
-    <div className="flex w-full flex-col gap-3">
+    <div className="flex w-full flex-col gap-2 tall:gap-3">
       {pasteButtonShown && (
-        <div className="flex items-center justify-between rounded-2xl border border-sky-200 bg-sky-50 px-4 py-2">
+        <div className="flex items-center justify-between rounded-2xl border border-sky-200 bg-sky-50 px-4 py-1">
           <span className="flex items-center gap-2 text-sm font-bold text-sky-700">
             <span className="h-2 w-2 animate-pulse rounded-full bg-sky-500" />
             Mode Admisi: Keyboard & Paste Aktif
@@ -206,7 +208,7 @@ export default function TouchNumpad({
           </button>
         </div>
       )}
-      <div className="grid grid-cols-3 gap-3">
+      <div className="grid grid-cols-3 gap-2 tall:gap-3">
         {['1', '2', '3', '4', '5', '6', '7', '8', '9'].map((digit) => (
           <button key={digit} type="button" className={key} onClick={() => addCharacter(digit)}>
             {digit}
@@ -231,7 +233,7 @@ export default function TouchNumpad({
         type="button"
         disabled={submitBlocked}
         onClick={() => submit()}
-        className="w-full rounded-2xl bg-emerald-700 py-4 text-lg font-extrabold text-white shadow-sm transition disabled:cursor-not-allowed disabled:bg-slate-300 disabled:text-slate-600"
+        className="h-14 w-full shrink-0 rounded-2xl bg-emerald-700 text-lg font-extrabold text-white shadow-sm transition disabled:cursor-not-allowed disabled:bg-slate-300 disabled:text-slate-600 tall:h-16"
       >
         {submitLabel}
       </button>

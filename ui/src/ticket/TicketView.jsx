@@ -3,6 +3,7 @@ import { CheckCircle2, Loader2, Printer, QrCode } from 'lucide-react';
 import { QRCodeSVG } from 'qrcode.react';
 
 import { KioskApi } from '../api/KioskApi.js';
+import { useTapGuardOnAppear } from '../frame/tapGuard.js';
 import IdleCountdown from '../shared/IdleCountdown.jsx';
 import { reasonText } from '../shared/reasonText.js';
 import { SoundFeedback } from '../shared/SoundFeedback.js';
@@ -18,6 +19,7 @@ export default function TicketView({ ticket, onDone, autoPrint: autoPrintProp, s
   const [autoPrint, setAutoPrint] = useState(autoPrintProp ?? true);
   const [showPrintButton, setShowPrintButton] = useState(showPrintProp ?? true);
   const messageTimer = useRef(null);
+  useTapGuardOnAppear();
 
   useEffect(() => {
     // The biometric applications may have covered the kiosk window.
@@ -58,8 +60,8 @@ export default function TicketView({ ticket, onDone, autoPrint: autoPrintProp, s
       : 'Data pendaftaran tersimpan. Silakan langsung menuju ruang tunggu poliklinik.';
 
   return (
-    <div className="mx-auto flex h-full min-h-0 w-full max-w-6xl animate-fade-in flex-col gap-3 px-6 py-4">
-      <div className="flex shrink-0 items-center gap-4 rounded-3xl border border-emerald-200 bg-emerald-50 px-5 py-3">
+    <div className="mx-auto flex h-full min-h-0 w-full max-w-6xl animate-fade-in flex-col gap-2 px-6 py-3 tall:gap-3 tall:py-4">
+      <div className="flex shrink-0 items-center gap-4 rounded-3xl border border-emerald-200 bg-emerald-50 px-5 py-2 tall:py-3">
         <CheckCircle2 className="h-10 w-10 shrink-0 text-emerald-700" aria-hidden="true" />
         <div className="min-w-0 flex-1">
           <h2 className="text-2xl font-black tracking-tight text-emerald-800">
@@ -90,7 +92,7 @@ export default function TicketView({ ticket, onDone, autoPrint: autoPrintProp, s
             type="button"
             disabled={printing}
             onClick={printReceipt}
-            className="flex flex-1 items-center justify-center gap-2 rounded-2xl border-2 border-slate-900 bg-white py-3 text-lg font-bold text-slate-900 disabled:opacity-60"
+            className="flex h-14 flex-1 items-center justify-center gap-2 rounded-2xl border-2 border-slate-900 bg-white text-lg font-bold text-slate-900 disabled:opacity-60 tall:h-16"
           >
             {printing ? (
               <Loader2 className="h-5 w-5 animate-spin" aria-hidden="true" />
@@ -106,7 +108,7 @@ export default function TicketView({ ticket, onDone, autoPrint: autoPrintProp, s
             SoundFeedback.playClick();
             onDone();
           }}
-          className="flex-1 rounded-2xl bg-emerald-700 py-3 text-lg font-bold text-white shadow-sm hover:bg-emerald-800"
+          className="h-14 flex-1 rounded-2xl bg-emerald-700 text-lg font-bold text-white shadow-sm hover:bg-emerald-800 tall:h-16"
         >
           SELESAI
         </button>
@@ -117,7 +119,7 @@ export default function TicketView({ ticket, onDone, autoPrint: autoPrintProp, s
 
 function Row({ label, children, emphasis = false }) {
   return (
-    <div className="flex gap-2 leading-6">
+    <div className="flex gap-2 leading-[22px] tall:leading-6">
       <span className="w-36 shrink-0 text-slate-600">{label}</span>
       <span className="text-slate-600">:</span>
       <span className={`min-w-0 flex-1 truncate ${emphasis ? 'font-bold text-slate-900' : 'text-slate-800'}`}>
@@ -127,13 +129,15 @@ function Row({ label, children, emphasis = false }) {
   );
 }
 
-// The paper receipt, laid out in two columns so that it fits a kiosk panel without scrolling:
-// the head, the queue number and the QR code on the left, the visit's rows on the right.
+// The paper receipt, laid out in columns so that it fits a kiosk panel without scrolling: the
+// head and the queue number, the visit's rows, and the QR code with the closing lines (below the
+// head on windows narrower than a kiosk panel). Should a panel ever be too short, the receipt scrolls inside its own
+// frame and never runs under the status line or the buttons.
 function Receipt({ ticket, withSep }) {
   return (
     <div
       data-testid="receipt"
-      className="grid min-h-0 shrink grid-cols-[minmax(0,2fr)_minmax(0,3fr)] gap-6 rounded-2xl border-2 border-dashed border-slate-300 bg-white px-6 py-4 font-mono text-sm"
+      className="grid min-h-0 shrink grid-cols-[minmax(0,2fr)_minmax(0,3fr)] gap-6 overflow-y-auto rounded-2xl border-2 border-dashed border-slate-300 bg-white px-6 py-3 font-mono text-sm lg:grid-cols-[minmax(0,1fr)_minmax(0,1.7fr)_minmax(0,1fr)] tall:py-4"
     >
       <div className="flex min-w-0 flex-col items-center text-center">
         <p className="text-base font-bold uppercase text-slate-900">{ticket.nama_rs?.toUpperCase()}</p>
@@ -141,16 +145,11 @@ function Receipt({ ticket, withSep }) {
         <span className="mt-2 inline-block rounded-full bg-slate-900 px-3 py-1 text-sm font-bold text-white">
           {withSep ? 'BUKTI REGISTRASI & SEP BPJS' : 'BUKTI REGISTRASI RAWAT JALAN'}
         </span>
-        <div className="my-3 w-full rounded-xl bg-slate-50 py-2">
+        <div className="my-2 w-full rounded-xl bg-slate-50 py-2 tall:my-3">
           <p className="text-sm font-bold tracking-widest text-slate-600">NOMOR ANTRIAN POLI</p>
           <p data-testid="receipt-no-reg" className="text-6xl font-black text-slate-900">{ticket.no_reg}</p>
           <p className="font-bold text-slate-700">{ticket.poli}</p>
         </div>
-        <QRCodeSVG value={ticket.no_rawat ?? ''} size={96} level="M" marginSize={0} data-testid="receipt-qr" />
-        <p className="mt-1 flex items-center gap-1 text-sm text-slate-600">
-          <QrCode className="h-4 w-4" aria-hidden="true" />
-          {ticket.no_rawat}
-        </p>
       </div>
 
       <div className="flex min-w-0 flex-col justify-between">
@@ -174,7 +173,17 @@ function Receipt({ ticket, withSep }) {
             </div>
           )}
         </div>
-        <div className="mt-3 border-t border-dashed border-slate-300 pt-2 text-center text-sm text-slate-600">
+      </div>
+
+      <div className="flex min-w-0 flex-col items-center justify-between text-center">
+        <div className="flex flex-col items-center">
+          <QRCodeSVG value={ticket.no_rawat ?? ''} size={96} level="M" marginSize={0} data-testid="receipt-qr" />
+          <p className="mt-1 flex items-center gap-1 text-sm text-slate-600">
+            <QrCode className="h-4 w-4" aria-hidden="true" />
+            {ticket.no_rawat}
+          </p>
+        </div>
+        <div className="mt-3 w-full border-t border-dashed border-slate-300 pt-2 text-sm text-slate-600">
           <p>Harap menunggu di ruang tunggu poliklinik tujuan.</p>
           <p>Terima kasih atas kunjungan Anda.</p>
         </div>

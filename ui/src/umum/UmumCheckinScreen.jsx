@@ -2,6 +2,7 @@ import { useEffect, useRef, useState } from 'react';
 import { CheckCircle2 } from 'lucide-react';
 
 import { KioskApi } from '../api/KioskApi.js';
+import { useTapGuardOnAppear } from '../frame/tapGuard.js';
 import AlertModal from '../shared/AlertModal.jsx';
 import EntryDisplay from '../shared/EntryDisplay.jsx';
 import GuideCard from '../shared/GuideCard.jsx';
@@ -125,19 +126,19 @@ export default function UmumCheckinScreen({ onBackToHome }) {
   }
 
   return (
-    <div className="flex h-full min-h-0 animate-fade-in flex-col px-8 py-6">
-      <div className="mb-5 flex shrink-0 items-center gap-5">
-        <img src="/gwallet.png" alt="Logo Bayar Umum" className="h-16 w-16 object-contain" />
-        <div className="flex-1">
-          <h2 className="text-3xl font-black tracking-tight text-slate-900">CHECK-IN PASIEN UMUM</h2>
+    <div className="flex h-full min-h-0 animate-fade-in flex-col px-6 py-4 tall:px-8 tall:py-6">
+      <div className="mb-3 flex shrink-0 items-center gap-4 tall:mb-5">
+        <img src="/gwallet.png" alt="Logo Bayar Umum" className="h-12 w-12 object-contain tall:h-16 tall:w-16" />
+        <div className="min-w-0 flex-1">
+          <h2 className="text-2xl font-black tracking-tight text-slate-900 tall:text-3xl">CHECK-IN PASIEN UMUM</h2>
           <p className="text-base text-slate-600">Konfirmasi kehadiran booking periksa poliklinik non-BPJS</p>
         </div>
         {/* Paused while a search or a registration runs: the patient is waiting for its answer. */}
         <IdleCountdown onTimeout={onBackToHome} isActive={!busy} />
       </div>
-      <div className="grid min-h-0 flex-1 grid-cols-1 gap-6 overflow-y-auto md:grid-cols-2">
-        {left}
-        <section className="flex flex-col gap-3">
+      <div className="grid min-h-0 flex-1 grid-cols-1 gap-5 md:grid-cols-[minmax(0,3fr)_minmax(0,2fr)]">
+        <div className="flex min-h-0 flex-col">{left}</div>
+        <section className="flex min-h-0 flex-col gap-2">
           <span className="text-sm font-bold text-slate-600">Nomor RM / Kode Booking:</span>
           <EntryDisplay testId="umum-input" value={input} placeholder="_ _ _ _ _ _" />
           <TouchNumpad
@@ -157,9 +158,14 @@ export default function UmumCheckinScreen({ onBackToHome }) {
   );
 }
 
+// The booking to confirm; its actions stay at the card's foot, in view on every panel.
 function SelectedBooking({ booking, disabled, onCancel, onCheckIn }) {
+  useTapGuardOnAppear();
   return (
-    <section data-testid="umum-booking" className="flex flex-col gap-4 rounded-3xl border border-slate-200 bg-white p-6 shadow-sm">
+    <section
+      data-testid="umum-booking"
+      className="flex h-full min-h-0 flex-col gap-3 rounded-3xl border border-slate-200 bg-white p-5 shadow-sm tall:gap-4 tall:p-6"
+    >
       <span className="flex w-fit items-center gap-2 rounded-full bg-emerald-50 px-3 py-1 text-sm font-bold text-emerald-700">
         <CheckCircle2 className="h-4 w-4" aria-hidden="true" />
         BOOKING DITEMUKAN
@@ -179,16 +185,16 @@ function SelectedBooking({ booking, disabled, onCancel, onCheckIn }) {
           <p className="font-semibold text-slate-800">{booking.png_jawab}</p>
         </div>
       </div>
-      <div className="rounded-2xl bg-slate-50 p-4">
+      <div className="rounded-2xl bg-slate-50 px-4 py-3">
         <p className="font-bold text-slate-800">{booking.nm_poli}</p>
         <p className="text-sm text-slate-600">{booking.nm_dokter}</p>
       </div>
-      <div className="mt-auto grid grid-cols-3 gap-3">
+      <div className="mt-auto grid shrink-0 grid-cols-3 gap-3">
         <button
           type="button"
           disabled={disabled}
           onClick={onCancel}
-          className="rounded-2xl border border-slate-300 bg-white py-4 text-sm font-bold text-slate-700 disabled:opacity-50"
+          className="h-14 rounded-2xl border border-slate-300 bg-white text-sm font-bold text-slate-700 disabled:opacity-50 tall:h-16"
         >
           Batal
         </button>
@@ -196,7 +202,7 @@ function SelectedBooking({ booking, disabled, onCancel, onCheckIn }) {
           type="button"
           disabled={disabled}
           onClick={onCheckIn}
-          className="col-span-2 rounded-2xl bg-emerald-700 py-4 text-base font-extrabold text-white disabled:opacity-50"
+          className="col-span-2 h-14 rounded-2xl bg-emerald-700 text-base font-extrabold text-white disabled:opacity-50 tall:h-16"
         >
           PROSES CHECK-IN
         </button>
@@ -206,8 +212,9 @@ function SelectedBooking({ booking, disabled, onCancel, onCheckIn }) {
 }
 
 function BookingChoices({ bookings, onPick }) {
+  useTapGuardOnAppear();
   return (
-    <section className="flex flex-col gap-3">
+    <section className="flex min-h-0 flex-col gap-3 overflow-y-auto">
       <h3 className="text-lg font-black text-slate-900">PILIH POLIKLINIK TUJUAN:</h3>
       {bookings.map((booking, index) => (
         <button
@@ -216,7 +223,7 @@ function BookingChoices({ bookings, onPick }) {
           type="button"
           data-booking={booking.no_booking}
           onClick={() => onPick(booking)}
-          className="flex items-center justify-between rounded-2xl border border-slate-200 bg-white p-4 text-left shadow-sm hover:border-emerald-400"
+          className="flex shrink-0 items-center justify-between rounded-2xl border border-slate-200 bg-white p-4 text-left shadow-sm hover:border-emerald-400"
         >
           <span>
             <span className="block font-bold text-slate-900">{booking.nm_poli}</span>
