@@ -314,3 +314,144 @@ describe('every patient screen on a kiosk panel', () => {
     assert.deepEqual(faults, []);
   });
 });
+
+describe('a quick second tap', () => {
+  it('types nothing on the screen a tile opened, 150 ms and 10 px after, nor 500 ms after; a later tap types', async () => {
+    // A digit key of the Mobile JKN screen that lies under its home tile.
+    await openScreen('checkin-mobilejkn', 'Petunjuk Check-in Mobile JKN');
+    const keys = await Promise.all([...'1234567890'].map(async (digit) => [digit, await button(digit).boundingBox()]));
+    await button('KEMBALI KE BERANDA').click();
+    await homeShown();
+    const jkn = await tile('checkin-mobilejkn').boundingBox();
+    const centre = (box) => ({ x: box.x + box.width / 2, y: box.y + box.height / 2 });
+    const under = keys.find(([, box]) => {
+      const { x, y } = centre(box);
+      return x > jkn.x + 10 && x < jkn.x + jkn.width - 10 && y > jkn.y && y < jkn.y + jkn.height;
+    });
+    assert.ok(under, 'no digit key lies under the Mobile JKN tile');
+    const [digit, box] = under;
+    const { x, y } = centre(box);
+
+    // The page's clock is paused and gives the events their time stamps: the taps come exactly
+    // that far apart, whatever the machine's load. Each is a single click to the browser, as a
+    // second tap a little off in time or place is.
+    const entry = page.getByTestId('jkn-input');
+    await page.mouse.click(x, y);
+    await page.getByText('Petunjuk Check-in Mobile JKN').waitFor();
+    await page.clock.runFor(150);
+    await page.mouse.click(x + 10, y);
+    await page.clock.runFor(350);
+    await page.mouse.click(x, y);
+    // A key typed now is the first character: the taps put nothing before it.
+    await page.keyboard.press('A');
+    await entry.getByText('A', { exact: true }).waitFor();
+    // Once the guard's time has passed, the key under the tile types again.
+    await page.clock.runFor(700);
+    await page.mouse.click(x, y);
+    await entry.getByText(`A${digit}`, { exact: true }).waitFor();
+  });
+});
+
+describe('no screen left open', () => {
+  const versionButton = () => page.getByTitle('Klik 5x untuk masuk ke menu Pengaturan Admin');
+
+  it('takes the settings screen and its dialog home after 3 minutes without a touch, with a countdown over the last 30 s', async () => {
+    for (let press = 0; press < 5; press += 1) await versionButton().click();
+    await page.getByRole('dialog', { name: 'MASUKKAN PIN ADMIN' }).waitFor();
+    await search('5807');
+    await page.getByText('PENGATURAN SISTEM KIOSK').waitFor();
+    await button('SIMPAN KONFIGURASI').click();
+    const saved = page.getByRole('dialog', { name: 'Konfigurasi Disimpan' });
+    await saved.waitFor();
+    const count = page.getByTestId('idle-countdown');
+
+    await page.clock.runFor(150_000);
+    await count.getByText('30s').waitFor();
+    // A touch anywhere starts the 3 minutes again.
+    await page.mouse.click(20, 400);
+    await count.waitFor({ state: 'detached' });
+    await page.clock.runFor(179_000);
+    await count.getByText('1s').waitFor();
+    assert.equal(await saved.count(), 1, 'the settings screen went before its 3 minutes');
+    await page.clock.runFor(1000);
+    await homeShown();
+    await saved.waitFor({ state: 'detached' });
+    await page.getByText('PENGATURAN SISTEM KIOSK').waitFor({ state: 'detached' });
+  });
+
+  it('closes the release notes opened over a patient screen when the screen goes home', async () => {
+    await openScreen('checkin-umum', 'Petunjuk Check-in Pasien Umum');
+    await page.getByTitle('Klik untuk melihat catatan rilis & log pembaruan aplikasi').click();
+    const notes = page.getByRole('dialog', { name: 'Catatan Rilis & Log Pembaruan' });
+    await notes.waitFor();
+    await page.clock.runFor(60_000);
+    await homeShown();
+    await notes.waitFor({ state: 'detached' });
+    assert.equal(await page.getByRole('dialog').count(), 0);
+  });
+});
+
+describe('the idle countdown', () => {
+  it('keeps its time at 4.5:1 contrast at every keyframe of its pulse', async () => {
+    await openScreen('checkin-umum', 'Petunjuk Check-in Pasien Umum');
+    await page.clock.runFor(45_000);
+    const count = page.getByTestId('idle-countdown');
+    await count.getByText('15s').waitFor();
+    // The pulse is stopped at each of its keyframes, and at the points between them, and the
+    // colours the browser then computes are composited as drawn: the pill's background over what
+    // lies behind it, the text over the pill, each at the opacity of its element and ancestors.
+    const measured = await count.evaluate((element) => {
+      const parse = (text) => {
+        const [r, g, b, a = 1] = /rgba?\(([^)]+)\)/.exec(text)[1].split(/[\s,/]+/).filter(Boolean).map(Number);
+        return { r, g, b, a };
+      };
+      const over = (top, below, alpha = top.a) => ({
+        r: top.r * alpha + below.r * (1 - alpha),
+        g: top.g * alpha + below.g * (1 - alpha),
+        b: top.b * alpha + below.b * (1 - alpha),
+        a: 1,
+      });
+      const luminance = ({ r, g, b }) =>
+        [r, g, b]
+          .map((value) => value / 255)
+          .map((c) => (c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4))
+          .reduce((sum, c, index) => sum + c * [0.2126, 0.7152, 0.0722][index], 0);
+      const contrast = (one, two) => {
+        const [light, dark] = [luminance(one), luminance(two)].sort((x, y) => y - x);
+        return (light + 0.05) / (dark + 0.05);
+      };
+      const chain = [];
+      for (let node = element.parentElement; node; node = node.parentElement) chain.unshift(node);
+      const pulses = element.getAnimations();
+      if (pulses.length === 0) return { error: 'the countdown does not pulse' };
+      const [pulse] = pulses;
+      pulse.pause();
+      const { duration } = pulse.effect.getComputedTiming();
+      const offsets = new Set(pulse.effect.getKeyframes().map((frame) => frame.computedOffset));
+      for (let step = 0; step <= 8; step += 1) offsets.add(step / 8);
+      const frames = [];
+      for (const offset of [...offsets].sort()) {
+        pulse.currentTime = Math.min(offset, 0.999) * duration;
+        let behind = { r: 255, g: 255, b: 255, a: 1 };
+        let opacity = 1;
+        for (const node of chain) {
+          behind = over(parse(getComputedStyle(node).backgroundColor), behind);
+          opacity *= Number(getComputedStyle(node).opacity);
+        }
+        const style = getComputedStyle(element);
+        opacity *= Number(style.opacity);
+        const pill = over(over(parse(style.backgroundColor), behind), behind, opacity);
+        for (const text of element.querySelectorAll('span')) {
+          const colour = parse(getComputedStyle(text).color);
+          const drawn = over(over(colour, over(parse(style.backgroundColor), behind)), behind, opacity * Number(getComputedStyle(text).opacity));
+          frames.push({ offset, text: text.textContent, ratio: contrast(drawn, pill) });
+        }
+      }
+      return { frames };
+    });
+    assert.equal(measured.error, undefined, measured.error);
+    const worst = measured.frames.reduce((low, frame) => (frame.ratio < low.ratio ? frame : low));
+    assert.ok(worst.ratio >= 4.5, `"${worst.text}" at ${worst.offset} of the pulse: ${worst.ratio.toFixed(2)}:1`);
+    console.log(`idle countdown: lowest contrast through the pulse ${worst.ratio.toFixed(2)}:1`);
+  });
+});

@@ -375,7 +375,7 @@ describe('the receipt on a kiosk panel', () => {
   });
 });
 
-describe('keys and taps', () => {
+describe('keys', () => {
   it('hands keys typed right after a tile tap to the screen, even while scripts load slowly', async () => {
     await insurer.setRoutes([fingerprintRoute('0005555555555', NOT_VERIFIED), ...demoRoutes]);
     // A loaded machine: every script the page asks for from now on is held until the keys are typed.
@@ -392,22 +392,6 @@ describe('keys and taps', () => {
     await page.getByTestId('booking-card').getByText('EKO PRASETYO').waitFor();
     const searches = (await calls()).filter((call) => call.cmd === 'search_booking_mobilejkn');
     assert.deepEqual(searches.map((call) => call.args), [{ identifier: '0005555555555' }]);
-  });
-
-  it('ignores the second tap of a double tap on a tile on what the new screen shows there', async () => {
-    await openScreen('checkin-mobilejkn', 'Petunjuk Check-in Mobile JKN');
-    const seven = await page.getByRole('button', { name: '7', exact: true }).boundingBox();
-    const point = { x: seven.x + seven.width / 2, y: seven.y + seven.height / 2 };
-    await page.getByRole('button', { name: 'KEMBALI KE BERANDA' }).click();
-    const jkn = await tile('checkin-mobilejkn').boundingBox();
-    assert.ok(point.x > jkn.x && point.x < jkn.x + jkn.width && point.y > jkn.y && point.y < jkn.y + jkn.height, 'the key lies under the tile');
-
-    await page.mouse.dblclick(point.x, point.y);
-    await page.getByText('Petunjuk Check-in Mobile JKN').waitFor();
-    assert.equal(await page.getByTestId('jkn-input').textContent(), EMPTY_JKN_ENTRY);
-    // A fresh tap there is a key press again.
-    await page.mouse.click(point.x, point.y);
-    assert.equal(await page.getByTestId('jkn-input').textContent(), '7');
   });
 });
 
