@@ -1,7 +1,8 @@
 // The Mobile JKN road once in the real kiosk window (WebKitGTK) on a private Xvfb display: from
 // the home tile to the receipt, against MariaDB, the insurer simulator and a spooler printer.
 // X11 input cannot ask the page where things are, so Chromium measures the tile and the confirm
-// button on the same page first, and the window is then driven by pointer and keyboard.
+// button on the same page first, and the window is then driven by pointer and keyboard. The tile
+// is double tapped, as patients do, and the second tap must not type on the screen it opened.
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, mkdirSync, readFileSync, readdirSync, rmSync, openSync } from 'node:fs';
@@ -89,8 +90,9 @@ function configure(config) {
   return config;
 }
 
-// Where the home tile and the booking card's confirm button are, measured in Chromium on the
-// same page, configuration and booking (the check-in itself is left to the kiosk window).
+// Where the home tile, a digit key of the screen it opens that lies under it, and the booking
+// card's confirm button are, measured in Chromium on the same page, configuration and booking
+// (the check-in itself is left to the kiosk window).
 async function measure() {
   const server = await startPageServer();
   const browser = await launchKioskBrowser();
@@ -107,14 +109,17 @@ async function measure() {
       const box = await locator.boundingBox();
       return [Math.round(box.x + box.width / 2), Math.round(box.y + box.height / 2)];
     };
-    const tile = await centre(page.locator('[data-tile="checkin-mobilejkn"]'));
+    const tileBox = await page.locator('[data-tile="checkin-mobilejkn"]').boundingBox();
     await page.locator('[data-tile="checkin-mobilejkn"]').click();
     await page.getByText('Petunjuk Check-in Mobile JKN').waitFor();
+    const keys = await Promise.all([...'1234567890'].map((digit) => centre(page.getByRole('button', { name: digit, exact: true }))));
+    const key = keys.find(([x, y]) => x > tileBox.x + 20 && x < tileBox.x + tileBox.width - 20 && y > tileBox.y && y < tileBox.y + tileBox.height);
+    assert.ok(key, 'no digit key lies under the Mobile JKN tile');
     await page.keyboard.type('DEMO001');
     await page.keyboard.press('Enter');
     await page.getByText('Sidik Jari Valid (BPJS)').waitFor();
     const confirm = await centre(page.getByRole('button', { name: /CHECK-IN & SEP/ }));
-    return { tile, confirm };
+    return { key, confirm };
   } finally {
     await browser.close();
     await server.stop();
@@ -123,7 +128,7 @@ async function measure() {
 
 describe('Mobile JKN road in the kiosk window', () => {
   it('goes from the home tile to the receipt and the SEP', async () => {
-    const { tile, confirm } = await measure();
+    const { key, confirm } = await measure();
     await insurer.setRoutes(demoRoutes); // and forget the measurement's requests
 
     const home = join(work, 'home');
@@ -161,11 +166,20 @@ describe('Mobile JKN road in the kiosk window', () => {
       // let them finish first, so that the next read is the screen's.
       await until('the start-up reads', () => kioskLog().includes('Hasil warmup') && kioskLog().includes('Menguji koneksi updater'));
       const readsAtHome = configReads();
-      xdotool('mousemove', '--window', win, String(tile[0]), String(tile[1]), 'click', '1');
+      // A double tap on the tile, over a digit key of the screen it opens, 150 ms and 10 px apart,
+      // and a bounce 350 ms later: none of them may reach the keypad.
+      const [x, y] = key.map(String);
+      xdotool(
+        ...['mousemove', '--window', win, x, y, 'click', '1', 'sleep', '0.15'],
+        ...['mousemove', '--window', win, String(key[0] + 10), y, 'click', '1', 'sleep', '0.35'],
+        ...['mousemove', '--window', win, x, y, 'click', '1'],
+      );
       await until('the Mobile JKN screen', () => configReads() > readsAtHome);
       // Typed through XTEST like a scanner's keys, into the window under the pointer.
       xdotool('type', '--delay', '30', 'DEMO001');
       xdotool('key', 'Return');
+      const searched = await until('the search', () => /Mencari booking Mobile JKN untuk: (\S+)/.exec(kioskLog()));
+      assert.equal(searched[1], 'DEMO001', 'a tap of the double tap reached the keypad');
       // The booking card is shown once its background fingerprint check is asked; its status box
       // keeps its height when the answer arrives, so the confirm button stays where it was measured.
       await until('the fingerprint check', () => kioskLog().includes('Response Fingerprint BPJS'));

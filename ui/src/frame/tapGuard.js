@@ -54,14 +54,11 @@ function onFollow(event) {
 }
 
 // A click made by a pointer (detail above 0) ends the sequence; a click made by a key (detail 0)
-// is never ignored.
+// is never ignored. Keys do not end the sequence: the kiosk window delivers pointer and key
+// events in queues of their own, so a scanner's keys may arrive between a press and its click.
 function onClick(event) {
   if (ignoring && event.detail > 0) drop(event);
   if (event.type === 'click') ignoring = false;
-}
-
-function onKey() {
-  ignoring = false;
 }
 
 const CAPTURE = { capture: true, passive: false };
@@ -74,7 +71,6 @@ export function installTapGuard(target = window) {
     ...FOLLOW_EVENTS.map((type) => [type, onFollow]),
     ['click', onClick],
     ['dblclick', onClick],
-    ['keydown', onKey],
   ];
   for (const [type, listener] of listeners) target.addEventListener(type, listener, CAPTURE);
   return () => {

@@ -66,6 +66,12 @@ describe('the tap guard on the page', () => {
     vi.advanceTimersByTime(350);
     tap(screen.getByText('7'), 205, 304);
     expect(onKey).not.toHaveBeenCalled();
+    // Keys arriving between an ignored press and its click (the kiosk window queues pointer and
+    // keys apart) do not let the click through.
+    fireEvent(screen.getByText('7'), new MouseEvent('pointerdown', { bubbles: true, clientX: 200, clientY: 300 }));
+    fireEvent.keyDown(window, { key: 'D' });
+    fireEvent.click(screen.getByText('7'), { clientX: 200, clientY: 300, detail: 1 });
+    expect(onKey).not.toHaveBeenCalled();
     // A key press (a click with no pointer behind it) is never held back.
     fireEvent.click(screen.getByText('7'), { detail: 0 });
     expect(onKey).toHaveBeenCalledTimes(1);
