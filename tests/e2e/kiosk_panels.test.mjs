@@ -68,11 +68,11 @@ async function search(text) {
   await page.keyboard.press('Enter');
 }
 
-async function saveConfig() {
+async function saveConfig(location = 'kps') {
   const config = await backend('get_app_config');
   config.database = database.settings;
   config.bpjs = bpjsSettings(insurer);
-  config.hospital = { ...config.hospital, name: 'RSU KEROVANA E2E', location: 'kps', auto_print_barcode: true };
+  config.hospital = { ...config.hospital, name: 'RSU KEROVANA E2E', location, auto_print_barcode: true };
   config.printer_name = printer.name;
   config.sep_pdf_dir = join(work, 'sep');
   config.sistem_antrian_url = queue.url;
@@ -302,6 +302,23 @@ describe('every patient screen on a kiosk panel', () => {
       );
       if (hidden) faults.push(`${width}x${height}: part of the receipt is scrolled away`);
     }
+    assert.deepEqual(faults, []);
+  });
+
+  it("shows the admission desk's keypad whole with its paste and copy buttons", async () => {
+    await saveConfig('admisi');
+    await page.reload();
+    await started();
+    await openScreen('checkin-mobilejkn', 'Petunjuk Check-in Mobile JKN');
+    await page.keyboard.type('0005555555555');
+    const copy = page.getByTitle('Salin No. Kartu / Teks Input ke Clipboard');
+    await copy.waitFor();
+    const faults = await panelFaults('jkn-keypad-admission-desk', [
+      ...keypadParts('CARI DATA BOOKING'),
+      ['Tempel (Ctrl+V)', button('Tempel (Ctrl+V)')],
+      ['Copy', copy],
+      countdown(),
+    ]);
     assert.deepEqual(faults, []);
   });
 
