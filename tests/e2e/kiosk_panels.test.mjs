@@ -384,6 +384,7 @@ describe('no screen left open', () => {
 
     await page.clock.runFor(150_000);
     await count.getByText('30s').waitFor();
+    await page.screenshot({ path: screenshotPath('settings-idle-countdown.png') });
     // A touch anywhere starts the 3 minutes again.
     await page.mouse.click(20, 400);
     await count.waitFor({ state: 'detached' });
