@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "paste_recipients.h"
 #include "timing.h"
 
 namespace kps::biometric_driver {
@@ -14,9 +15,11 @@ namespace keysym = platform::keysym;
 
 // A paste ends with 30 ms and 50 ms pauses before the clipboard is cleared. X11 pastes ask the
 // selection's owner, so the text is served through those pauses and, if the application has
-// not asked for it by then, for up to a second more.
+// not asked for it by then, for up to 3 s more: under Wine the request goes through the
+// session's explorer.exe, which a loaded machine may schedule late. Not scaled: it is Wine and
+// the X server that are waited for.
 constexpr milliseconds kPasteSettle = 30ms + 50ms;
-constexpr milliseconds kPasteLimit = 1000ms;
+constexpr milliseconds kPasteLimit = 3000ms;
 // The window manager's time to show a window as asked: the 2 s the application's own boxes
 // are given to come up. Not scaled: it is the window manager that is waited for.
 constexpr milliseconds kWindowManagerLimit = 2000ms;
@@ -111,18 +114,16 @@ bool paste_exact_text(DriverDesktop& desktop, const AppWindow& app, const std::s
     desktop.windows.press_keys({keysym::kBackSpace});
     pause(25ms);
     // The focus may have moved while the clipboard was being taken: the paste key is pressed
-    // only into the application's window. A selection that cannot be taken leaves the box
-    // empty; the drive goes on, as with any other step the application did not take.
-    bool pasted = true;
-    desktop.clipboard->paste(
-        value, secret ? std::optional<pid_t>(app.pid) : std::nullopt,
+    // only into the application's window. The paste is done when the application (or, under
+    // Wine, its session's clipboard process) has received the text.
+    return desktop.clipboard->paste(
+        value, secret, [&](pid_t requestor) { return takes_pastes_for(app.pid, requestor); },
         [&] {
-            pasted = is_active(desktop, app.id);
-            if (pasted) desktop.windows.press_keys({keysym::kControl, keysym::kV});
-            return pasted;
+            if (!is_active(desktop, app.id)) return false;
+            desktop.windows.press_keys({keysym::kControl, keysym::kV});
+            return true;
         },
         kPasteSettle, kPasteLimit);
-    return pasted;
 }
 
 bool press_key(DriverDesktop& desktop, const AppWindow& app, std::uint32_t keysym) {

@@ -65,10 +65,11 @@ void click_relative(DriverDesktop& desktop, platform::XWindowId window, double x
 
 // Clears the focused box (Control+A, BackSpace) and pastes `value` into it through the
 // clipboard, so that no typed key carries the value and every character arrives unchanged;
-// the clipboard has no owner afterwards. Nothing for an empty value. A `secret` is marked for
-// clipboard managers and served to the application's process alone. Every key goes to the
-// application's window: false, with nothing typed or pasted, when it is not the active window
-// (ensure_active).
+// the clipboard has no owner afterwards. Nothing for an empty value. Every key goes to the
+// application's window. True only when the application took the text (takes_pastes_for):
+// false when its window is not the active one (ensure_active; nothing is typed or pasted
+// then) or nothing of the application asked for the text within 3 s. A `secret` is marked for
+// clipboard managers and served to the application alone.
 bool paste_exact_text(DriverDesktop& desktop, const AppWindow& app, const std::string& value,
                       bool secret = false);
 

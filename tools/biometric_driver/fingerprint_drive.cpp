@@ -206,8 +206,8 @@ std::expected<void, std::string> drive_fingerprint(DriverDesktop& desktop,
         desktop.windows.sync();
         return {};
     }
-    // A window that went away just before the card number is typed ends the drive quietly.
-    if (!shown_window(desktop, window->id)) return {};
+    // A window that went away before the card number is typed: no patient got a form.
+    if (!shown_window(desktop, window->id)) return std::unexpected(std::string(kNotFound));
     return type_card_number(desktop, *window, inputs.card_number);
 }
 
