@@ -108,30 +108,49 @@ class BiometricDriverX11 : public tools::XSessionSuite {
         return extra;
     }
 
-    std::map<std::string, std::string> driver_env(const std::string& app, const std::string& card,
-                                                  std::map<std::string, std::string> extra) {
+    std::map<std::string, std::string> driver_env(std::map<std::string, std::string> extra) {
         auto env = fake_env(std::move(extra));
-        env["BIOMETRIC_OFFICER_USER"] = kUser;
-        env["BIOMETRIC_OFFICER_PASSWORD"] = kPassword;
-        env["BIOMETRIC_CARD_NUMBER"] = card;
-        env["BIOMETRIC_APP_PATH"] =
-            (kFakeDir / (app == "frista" ? "frista" : "After.exe")).string();
         // The fake reacts at once; the drive's bounds are cut to a fifth.
         env.try_emplace("KPS_BIOMETRIC_TIME_SCALE", "0.2");
         return env;
     }
 
+    // The kiosk's values on the driver's standard input.
+    static std::string driver_input(const std::string& app, const std::string& card,
+                                    const std::string& password = kPassword,
+                                    std::string app_path = "") {
+        if (app_path.empty()) {
+            app_path = (kFakeDir / (app == "frista" ? "frista" : "After.exe")).string();
+        }
+        std::string input;
+        for (const auto& [name, value] : {std::pair<std::string, std::string>{"user", kUser},
+                                          {"password", password},
+                                          {"card", card},
+                                          {"app", app_path}}) {
+            input += name + " " + std::to_string(value.size()) + "\n" + value + "\n";
+        }
+        return input;
+    }
+
+    // The driver's command: an empty card number is the warm-up form.
+    static std::vector<std::string> driver_argv(const std::string& app, const std::string& card) {
+        std::vector<std::string> argv = {KPS_DRIVER_PATH, app};
+        if (card.empty()) argv.emplace_back("warm-up");
+        return argv;
+    }
+
     tools::ProcessResult drive(const std::string& app, const std::string& card,
-                               std::map<std::string, std::string> extra = {}) {
-        return tools::run_process({KPS_DRIVER_PATH, app}, driver_env(app, card, std::move(extra)));
+                               std::map<std::string, std::string> extra = {},
+                               const std::string& password = kPassword) {
+        return tools::run_process(driver_argv(app, card), driver_env(std::move(extra)), "",
+                                  driver_input(app, card, password));
     }
 
     // A driver left running in the background.
     tools::RunningProcess& start_drive(const std::string& app, const std::string& card,
                                        std::map<std::string, std::string> extra = {}) {
-        started_.push_back(
-            std::make_unique<tools::RunningProcess>(std::vector<std::string>{KPS_DRIVER_PATH, app},
-                                                    driver_env(app, card, std::move(extra))));
+        started_.push_back(std::make_unique<tools::RunningProcess>(
+            driver_argv(app, card), driver_env(std::move(extra)), driver_input(app, card)));
         return *started_.back();
     }
 
@@ -466,13 +485,15 @@ TEST_F(BiometricDriverX11, FristaOnItsDashboardWarmsUpWithoutLogin) {
 }
 
 TEST_F(BiometricDriverX11, AnApplicationThatCannotStartFailsWithTheNotFoundText) {
-    auto env = fake_env();
-    env["BIOMETRIC_APP_PATH"] = (dir_ / "missing" / "frista").string();
-    const auto frista = tools::run_process({KPS_DRIVER_PATH, "frista"}, env);
+    const auto env = driver_env({});
+    const auto frista = tools::run_process(
+        driver_argv("frista", ""), env, "",
+        driver_input("frista", "", kPassword, (dir_ / "missing" / "frista").string()));
     EXPECT_EQ(frista.exit_code, 1);
     EXPECT_EQ(frista.err, "Jendela FRISTA tidak ditemukan\n");
-    env["BIOMETRIC_APP_PATH"] = (dir_ / "missing" / "After").string();
-    const auto fingerprint = tools::run_process({KPS_DRIVER_PATH, "fingerprint"}, env);
+    const auto fingerprint = tools::run_process(
+        driver_argv("fingerprint", kCard), env, "",
+        driver_input("fingerprint", kCard, kPassword, (dir_ / "missing" / "After").string()));
     EXPECT_EQ(fingerprint.exit_code, 1);
     EXPECT_EQ(fingerprint.err, "Jendela aplikasi sidik jari tidak ditemukan\n");
 }
@@ -610,10 +631,10 @@ TEST_F(BiometricDriverX11, TwoDriversFromTwoProcessesDriveOneAfterTheOther) {
 }
 
 TEST_F(BiometricDriverX11, ADriverThatDoesNotGetItsTurnFailsWithTheBusyText) {
-    const fs::path path = drive_lock_path(session_->display());
-    ASSERT_FALSE(path.empty());
-    const int held = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(held, 0) << path;
+    const auto path = drive_lock_path();
+    ASSERT_TRUE(path) << path.error();
+    const int held = open(path->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0) << *path;
     ASSERT_EQ(flock(held, LOCK_EX), 0);
     // The turn's 60 s bound, scaled down to 1.2 s.
     const auto result = drive("frista", kCard, {{"KPS_BIOMETRIC_TIME_SCALE", "0.02"}});
