@@ -93,17 +93,27 @@ bool ensure_active(DriverDesktop& desktop, const AppWindow& app) {
     return wait_shown(desktop, app.id, {.active = true});
 }
 
-void click_relative(DriverDesktop& desktop, platform::XWindowId window, double x, double y,
+bool click_relative(DriverDesktop& desktop, platform::XWindowId window, double x, double y,
                     int min_width, int min_height) {
     const auto rect = desktop.windows.outer_rect(window);
-    if (!rect || rect->width <= min_width || rect->height <= min_height) return;
-    desktop.windows.move_pointer(rect->x + static_cast<int>(std::lround(rect->width * x)),
-                                 rect->y + static_cast<int>(std::lround(rect->height * y)));
+    if (!rect) return false;
+    if (rect->width <= min_width || rect->height <= min_height) return true;
+    const int px = rect->x + static_cast<int>(std::lround(rect->width * x));
+    const int py = rect->y + static_cast<int>(std::lround(rect->height * y));
+    // The click goes to whatever shows at the point: a window kept above the application there
+    // would get it.
+    const auto on_top = [&] { return desktop.windows.topmost_at(window, px, py); };
+    if (!on_top()) {
+        desktop.windows.activate(window);
+        if (!poll_until(kWindowManagerLimit, kWindowManagerInterval, on_top)) return false;
+    }
+    desktop.windows.move_pointer(px, py);
     pause(30ms);
     desktop.windows.left_button(true);
     pause(20ms);
     desktop.windows.left_button(false);
     pause(30ms);
+    return true;
 }
 
 bool paste_exact_text(DriverDesktop& desktop, const AppWindow& app, const std::string& value,

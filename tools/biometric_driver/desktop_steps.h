@@ -58,9 +58,11 @@ bool activate_by_title(DriverDesktop& desktop, std::string_view title);
 bool ensure_active(DriverDesktop& desktop, const AppWindow& app);
 
 // A left click at Left + width × x, Top + height × y of the window's outer rectangle, with
-// the pauses around the button press; nothing when the rectangle cannot be read or is not
-// larger than `min_width` by `min_height`.
-void click_relative(DriverDesktop& desktop, platform::XWindowId window, double x, double y,
+// the pauses around the button press; nothing (and true) when the rectangle is not larger
+// than `min_width` by `min_height`. The window must be what shows at that point: when another
+// window is above it there, it is activated and raised and given the window manager's time;
+// false, with no click, when it is still covered then or has gone.
+bool click_relative(DriverDesktop& desktop, platform::XWindowId window, double x, double y,
                     int min_width = 0, int min_height = 0);
 
 // Clears the focused box (Control+A, BackSpace) and pastes `value` into it through the
