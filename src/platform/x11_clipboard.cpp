@@ -74,6 +74,7 @@ void answer(const x11::Connection& c, Serving& serving,
     const bool text_target = request.target == c.atoms[x11::kUtf8String] ||
                              request.target == XCB_ATOM_STRING ||
                              request.target == c.atoms[x11::kText];
+    const bool recipient = text_target && is_recipient(c, serving, request.requestor);
     if (request.selection != c.atoms[x11::kClipboard]) {
         notify(c, request, XCB_NONE);
     } else if (request.target == c.atoms[x11::kTargets]) {
@@ -94,8 +95,7 @@ void answer(const x11::Connection& c, Serving& serving,
                             XCB_ATOM_STRING, 8, static_cast<uint32_t>(kSecretHint.size()),
                             kSecretHint.data());
         notify(c, request, property);
-    } else if (const bool recipient = text_target && is_recipient(c, serving, request.requestor);
-               text_target && (recipient || !serving.secret)) {
+    } else if (text_target && (recipient || !serving.secret)) {
         // STRING is Latin-1 by the book; the values pasted here (user names, passwords, card
         // numbers) are handed over byte for byte, which keeps ASCII exact.
         const xcb_atom_t type = request.target == XCB_ATOM_STRING ? xcb_atom_t{XCB_ATOM_STRING}

@@ -189,8 +189,11 @@ TEST_F(WinePasteX11, ThePasswordReachesNotepadThroughItsWineSessionAndNoOtherCli
 
     ClipboardReader reader;
     ASSERT_TRUE(within_ready_limit([&] { return reader.ready(); }));
-    // A plain value is served to every client: the reader was in a position to take it.
-    EXPECT_TRUE(paste_exact_text(*desktop, app, kUser)) << "notepad did not take the user name";
+    // A plain value is served to every client: the reader was in a position to take it. A
+    // notepad just shown may not take keys yet (Wine gives it the focus in its own time): the
+    // user name is pasted until it is taken, which each paste clears the box for.
+    EXPECT_TRUE(within_ready_limit([&] { return paste_exact_text(*desktop, app, kUser); }))
+        << "notepad did not take the user name";
     // The password replaces it (the box is cleared first) and goes to notepad alone.
     EXPECT_TRUE(paste_exact_text(*desktop, app, kPassword, true))
         << "notepad did not take the password";
