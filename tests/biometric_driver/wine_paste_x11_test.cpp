@@ -190,13 +190,15 @@ TEST_F(WinePasteX11, ThePasswordReachesNotepadThroughItsWineSessionAndNoOtherCli
     ClipboardReader reader;
     ASSERT_TRUE(within_ready_limit([&] { return reader.ready(); }));
     // A plain value is served to every client: the reader was in a position to take it. A
-    // notepad just shown may not take keys yet (Wine gives it the focus in its own time): the
-    // user name is pasted until it is taken, which each paste clears the box for.
+    // notepad just shown may not take keys yet (Wine gives it the focus in its own time), and a
+    // loaded machine may hold Wine past a paste's limit: each paste is made until it is taken,
+    // which the box is cleared for every time.
     EXPECT_TRUE(within_ready_limit([&] { return paste_exact_text(*desktop, app, kUser); }))
         << "notepad did not take the user name";
-    // The password replaces it (the box is cleared first) and goes to notepad alone.
-    EXPECT_TRUE(paste_exact_text(*desktop, app, kPassword, true))
-        << "notepad did not take the password";
+    // The password replaces it and goes to notepad alone.
+    EXPECT_TRUE(within_ready_limit([&] {
+        return paste_exact_text(*desktop, app, kPassword, true);
+    })) << "notepad did not take the password";
     reader.stop();
     EXPECT_GE(std::ranges::count(reader.texts(), kUser), 1) << "the reader never read a paste";
     EXPECT_EQ(std::ranges::count(reader.texts(), kPassword), 0) << "another client got it";

@@ -15,11 +15,12 @@ namespace keysym = platform::keysym;
 
 // A paste ends with 30 ms and 50 ms pauses before the clipboard is cleared. X11 pastes ask the
 // selection's owner, so the text is served through those pauses and, if the application has
-// not asked for it by then, for up to 3 s more: under Wine the request goes through the
-// session's explorer.exe, which a loaded machine may schedule late. Not scaled: it is Wine and
-// the X server that are waited for.
+// not asked for it by then, for up to 10 s more: under Wine the keys and the request go
+// through the program and its session's explorer.exe, which a loaded machine may schedule late,
+// and a paste given up too early would leave Wine pasting the clipboard's earlier text. Not
+// scaled: it is Wine and the X server that are waited for.
 constexpr milliseconds kPasteSettle = 30ms + 50ms;
-constexpr milliseconds kPasteLimit = 3000ms;
+constexpr milliseconds kPasteLimit = 10000ms;
 // The window manager's time to show a window as asked: the 2 s the application's own boxes
 // are given to come up. Not scaled: it is the window manager that is waited for.
 constexpr milliseconds kWindowManagerLimit = 2000ms;

@@ -70,7 +70,7 @@ bool click_relative(DriverDesktop& desktop, platform::XWindowId window, double x
 // the clipboard has no owner afterwards. Nothing for an empty value. Every key goes to the
 // application's window. True only when the application took the text (takes_pastes_for):
 // false when its window is not the active one (ensure_active; nothing is typed or pasted
-// then) or nothing of the application asked for the text within 3 s. A `secret` is marked for
+// then) or nothing of the application asked for the text within 10 s. A `secret` is marked for
 // clipboard managers and served to the application alone.
 bool paste_exact_text(DriverDesktop& desktop, const AppWindow& app, const std::string& value,
                       bool secret = false);
