@@ -31,17 +31,27 @@ std::filesystem::path driver_program() {
     return self.parent_path() / kDriverName;
 }
 
-std::vector<std::string> driver_environment(const DriveValues& values) {
+std::vector<std::string> driver_environment() {
     std::vector<std::string> env;
     for (char** entry = environ; entry && *entry; ++entry) {
         const std::string_view text(*entry);
         if (!text.starts_with(kValuePrefix)) env.emplace_back(text);
     }
-    env.push_back("BIOMETRIC_OFFICER_USER=" + values.user);
-    env.push_back("BIOMETRIC_OFFICER_PASSWORD=" + values.password);
-    env.push_back("BIOMETRIC_CARD_NUMBER=" + values.card_number);
-    env.push_back("BIOMETRIC_APP_PATH=" + values.app_path.string());
     return env;
+}
+
+std::string driver_input(const DriveValues& values) {
+    std::string input;
+    const auto add = [&](std::string_view name, std::string_view value) {
+        input += fmt::format("{} {}\n", name, value.size());
+        input += value;
+        input += '\n';
+    };
+    add("user", values.user);
+    add("password", values.password);
+    add("card", values.card_number);
+    add("app", values.app_path.string());
+    return input;
 }
 
 std::string start_failure_text(BiometricApp app, std::string_view reason) {
@@ -52,9 +62,12 @@ std::string start_failure_text(BiometricApp app, std::string_view reason) {
 std::expected<pid_t, std::string> start_driver(BiometricApp app, const DriveValues& values) {
     // Its own process group, so that ending it at the bound ends whatever it started there;
     // the kiosk's standard streams, so that its reason for a failure is seen.
-    auto started = platform::start_program(
-        {driver_program().string(), std::string(app_word(app))},
-        {.environment = driver_environment(values), .own_group = true, .keep_output = true});
+    std::vector<std::string> argv = {driver_program().string(), std::string(app_word(app))};
+    if (values.card_number.empty()) argv.emplace_back("warm-up");
+    auto started = platform::start_program(argv, {.environment = driver_environment(),
+                                                  .own_group = true,
+                                                  .keep_output = true,
+                                                  .input = driver_input(values)});
     if (!started) return std::unexpected(start_failure_text(app, started.error()));
     return *started;
 }

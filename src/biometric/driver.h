@@ -1,7 +1,9 @@
 // The kiosk's side of kps-biometric-driver, the program that drives one biometric
 // application (find or start it, log the officer in, enter the card number, or minimise it
-// after a warm-up). The driver gets the application's word as its only argument; every value
-// travels in its environment, so nothing is quoted into a script or written to a file.
+// after a warm-up). The driver gets the application's word (and "warm-up" for the warm-up form)
+// as its arguments and every value on its standard input, a pipe: nothing is quoted into a
+// script or written to a file, and no value shows in its environment (/proc/<pid>/environ),
+// which stays readable to the user's other programs for the driver's whole life.
 #pragma once
 
 #include <sys/types.h>
@@ -37,13 +39,16 @@ struct DriveValues {
 // $KPS_BIOMETRIC_DRIVER when set, else kps-biometric-driver beside the running program.
 std::filesystem::path driver_program();
 
-// The kiosk's environment without any inherited BIOMETRIC_* variable, plus
-// BIOMETRIC_OFFICER_USER, BIOMETRIC_OFFICER_PASSWORD, BIOMETRIC_CARD_NUMBER and
-// BIOMETRIC_APP_PATH. The kiosk's own environment is not changed.
-std::vector<std::string> driver_environment(const DriveValues& values);
+// The kiosk's environment without any inherited BIOMETRIC_* variable.
+std::vector<std::string> driver_environment();
 
-// Starts the driver for `app`; fails with "Gagal menjalankan otomasi sidik jari: {}" or
-// "Gagal menjalankan otomasi FRISTA: {}" and the system's reason.
+// The driver's standard input: for each value, in this order, "<name> <byte count>\n", its
+// bytes and "\n"; the names are user, password, card and app.
+std::string driver_input(const DriveValues& values);
+
+// Starts the driver for `app`, in the warm-up form when the card number is empty; fails with "Gagal
+// menjalankan otomasi sidik jari: {}" or "Gagal menjalankan otomasi FRISTA: {}" and the system's
+// reason.
 std::expected<pid_t, std::string> start_driver(BiometricApp app, const DriveValues& values);
 
 // The start failure text of `app` with `reason`.

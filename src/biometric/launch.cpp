@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "biometric/app_paths.h"
+#include "biometric/card_number.h"
 #include "biometric/drive_turn.h"
 #include "common/detached.h"
 #include "common/log.h"
@@ -53,6 +54,10 @@ std::expected<void, std::string> launch_app(BiometricApp app, std::string_view c
         .card_number = std::string(trim_unicode(card_number)),
         .app_path = resolve_app_path(app, configured_path(app, biometric)),
     };
+    // Empty is the warm-up form; anything else must be a card number.
+    if (!values.card_number.empty() && !is_card_number(values.card_number)) {
+        return std::unexpected(std::string(kCardNumberRefusal));
+    }
     std::optional<DriveTurn> turn = take_drive_turn(limits.turn_wait);
     if (!turn) return std::unexpected(std::string(kDriveBusyText));
     log_start(app, values, wait);
@@ -107,6 +112,9 @@ std::expected<void, std::string> launch_biometric_method(std::string_view jenis,
     std::optional<BiometricApp> app;
     for (BiometricApp candidate : {BiometricApp::Frista, BiometricApp::Fingerprint}) {
         if (jenis == app_word(candidate)) app = candidate;
+    }
+    if (!is_card_number(trim_unicode(card_number))) {
+        return std::unexpected(std::string(kCardNumberRefusal));
     }
     if (!app || !method_enabled(biometric.methods, *app)) {
         return std::unexpected(

@@ -11,7 +11,8 @@
 
 namespace kps::biometric {
 
-// Drives the application with `card_number` (trimmed; empty is the warm-up form). With `wait`
+// Drives the application with `card_number` (trimmed; empty is the warm-up form, anything else
+// must be 13 digits or is refused with kCardNumberRefusal before anything starts). With `wait`
 // the call returns when the driver has ended, with its outcome; without, it returns once the
 // driver has started, and a detached thread waits for it (with the same bound) and reaps it.
 // Fails when another drive keeps the turn, or the driver cannot be started.
@@ -22,8 +23,9 @@ std::expected<void, std::string> launch_frista_app(std::string_view card_number,
                                                    const config::BiometricConfig& biometric,
                                                    bool wait, const DriveLimits& limits = {});
 
-// The checks of a patient launch in their order (method enabled, credentials, application
-// present), then the launch without waiting.
+// The checks of a patient launch in their order (a card number of 13 digits once trimmed, so
+// that a blank one never becomes a warm-up; method enabled; credentials; application present),
+// then the launch without waiting.
 std::expected<void, std::string> launch_biometric_method(std::string_view jenis,
                                                          std::string_view card_number,
                                                          const config::BiometricConfig& biometric,

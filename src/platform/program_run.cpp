@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -36,6 +37,38 @@ struct SpawnSetup {
     SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
 
+// A pipe filled with the whole input before the program starts, its writing end closed: the
+// program reads the bytes and then the end, and a program that ends early cannot make a write
+// fail (or raise SIGPIPE) here. This process's reading end is closed when the setup ends.
+struct InputPipe {
+    int read_end = -1;
+    InputPipe() = default;
+    InputPipe(const InputPipe&) = delete;
+    InputPipe& operator=(const InputPipe&) = delete;
+    ~InputPipe() {
+        if (read_end >= 0) close(read_end);
+    }
+    std::expected<void, std::string> fill(const std::string& bytes) {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0) return std::unexpected(os_error(errno));
+        read_end = ends[0];
+        fcntl(ends[1], F_SETFL, O_NONBLOCK);
+        size_t written = 0;
+        while (written < bytes.size()) {
+            const ssize_t n = write(ends[1], bytes.data() + written, bytes.size() - written);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                const int error = n < 0 && errno != EAGAIN ? errno : EMSGSIZE;
+                close(ends[1]);
+                return std::unexpected(os_error(error));
+            }
+            written += static_cast<size_t>(n);
+        }
+        close(ends[1]);
+        return {};
+    }
+};
+
 }  // namespace
 
 std::expected<pid_t, std::string> start_program(const std::vector<std::string>& argv,
@@ -47,7 +80,14 @@ std::expected<pid_t, std::string> start_program(const std::vector<std::string>& 
     args.push_back(nullptr);
 
     SpawnSetup setup;
-    posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
+    InputPipe input;
+    if (options.input) {
+        if (auto filled = input.fill(*options.input); !filled)
+            return std::unexpected(filled.error());
+        posix_spawn_file_actions_adddup2(&setup.actions, input.read_end, 0);
+    } else {
+        posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
+    }
     if (!options.keep_output) {
         posix_spawn_file_actions_addopen(&setup.actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&setup.actions, 2, "/dev/null", O_WRONLY, 0);

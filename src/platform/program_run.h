@@ -27,10 +27,15 @@ struct ProgramOptions {
     bool own_session = false;  // a session of its own (setsid), away from this one's signals
     bool own_group = false;    // the leader of a new process group, to be ended as one
     bool keep_output = false;  // this process's standard output and error (else /dev/null)
+    // The program's standard input: a pipe that holds these bytes and then ends (else
+    // /dev/null). The bytes are in the pipe before the program starts, so they must fit its
+    // buffer (64 KiB).
+    std::optional<std::string> input;
 };
 
-// Starts the program (argv[0] looked up in PATH, standard input /dev/null) and returns its
-// process id at once; the caller reaps it. Fails as run_program does.
+// Starts the program (argv[0] looked up in PATH) and returns its process id at once; the
+// caller reaps it. Fails as run_program does, or with the system's text for a pipe that cannot
+// be made or an input that does not fit it.
 std::expected<pid_t, std::string> start_program(const std::vector<std::string>& argv,
                                                 const ProgramOptions& options = {});
 

@@ -21,7 +21,8 @@ constexpr std::string_view kSecretHint = "secret";
 // One offer of a text while its paste runs.
 struct Serving {
     const std::string& text;
-    std::optional<pid_t> secret_for;  // a secret, for this process alone
+    bool secret = false;  // served to recipients alone
+    const ClipboardOffer::Recipient& recipient;
     xcb_timestamp_t taken_at = XCB_CURRENT_TIME;
     bool delivered = false;
     bool lost = false;  // another program took the selection
@@ -45,8 +46,9 @@ std::optional<pid_t> client_pid(const x11::Connection& c, xcb_window_t window) {
     return std::nullopt;
 }
 
-bool may_receive(const x11::Connection& c, const Serving& serving, xcb_window_t requestor) {
-    return !serving.secret_for || client_pid(c, requestor) == serving.secret_for;
+bool is_recipient(const x11::Connection& c, const Serving& serving, xcb_window_t requestor) {
+    const std::optional<pid_t> pid = client_pid(c, requestor);
+    return pid && serving.recipient(*pid);
 }
 
 // Tells the requestor where its answer is; XCB_NONE refuses the request.
@@ -72,13 +74,14 @@ void answer(const x11::Connection& c, Serving& serving,
     const bool text_target = request.target == c.atoms[x11::kUtf8String] ||
                              request.target == XCB_ATOM_STRING ||
                              request.target == c.atoms[x11::kText];
+    const bool recipient = text_target && is_recipient(c, serving, request.requestor);
     if (request.selection != c.atoms[x11::kClipboard]) {
         notify(c, request, XCB_NONE);
     } else if (request.target == c.atoms[x11::kTargets]) {
         std::vector<xcb_atom_t> targets = {c.atoms[x11::kTargets], c.atoms[x11::kTimestamp],
                                            c.atoms[x11::kUtf8String], XCB_ATOM_STRING,
                                            c.atoms[x11::kText]};
-        if (serving.secret_for) targets.push_back(c.atoms[x11::kPasswordHint]);
+        if (serving.secret) targets.push_back(c.atoms[x11::kPasswordHint]);
         xcb_change_property(c.xcb, XCB_PROP_MODE_REPLACE, request.requestor, property,
                             XCB_ATOM_ATOM, 32, static_cast<uint32_t>(targets.size()),
                             targets.data());
@@ -87,12 +90,12 @@ void answer(const x11::Connection& c, Serving& serving,
         xcb_change_property(c.xcb, XCB_PROP_MODE_REPLACE, request.requestor, property,
                             XCB_ATOM_INTEGER, 32, 1, &serving.taken_at);
         notify(c, request, property);
-    } else if (request.target == c.atoms[x11::kPasswordHint] && serving.secret_for) {
+    } else if (request.target == c.atoms[x11::kPasswordHint] && serving.secret) {
         xcb_change_property(c.xcb, XCB_PROP_MODE_REPLACE, request.requestor, property,
                             XCB_ATOM_STRING, 8, static_cast<uint32_t>(kSecretHint.size()),
                             kSecretHint.data());
         notify(c, request, property);
-    } else if (text_target && may_receive(c, serving, request.requestor)) {
+    } else if (text_target && (recipient || !serving.secret)) {
         // STRING is Latin-1 by the book; the values pasted here (user names, passwords, card
         // numbers) are handed over byte for byte, which keeps ASCII exact.
         const xcb_atom_t type = request.target == XCB_ATOM_STRING ? xcb_atom_t{XCB_ATOM_STRING}
@@ -100,10 +103,10 @@ void answer(const x11::Connection& c, Serving& serving,
         xcb_change_property(c.xcb, XCB_PROP_MODE_REPLACE, request.requestor, property, type, 8,
                             static_cast<uint32_t>(serving.text.size()), serving.text.data());
         notify(c, request, property);
-        serving.delivered = true;
+        serving.delivered = serving.delivered || recipient;
     } else {
         // Anything else (MULTIPLE, a clipboard manager's SAVE_TARGETS, a secret asked for by
-        // any other process than the one it is for) is refused.
+        // any other client than a recipient) is refused.
         notify(c, request, XCB_NONE);
     }
 }
@@ -182,11 +185,11 @@ std::unique_ptr<ClipboardOffer> ClipboardOffer::open() {
     return std::unique_ptr<ClipboardOffer>(new ClipboardOffer(std::move(c), window));
 }
 
-bool ClipboardOffer::paste(const std::string& text, std::optional<pid_t> secret_for,
+bool ClipboardOffer::paste(const std::string& text, bool secret, const Recipient& recipient,
                            const std::function<bool()>& paste, std::chrono::milliseconds settle,
                            std::chrono::milliseconds limit) {
     const x11::Connection& c = *connection_;
-    Serving serving{.text = text, .secret_for = secret_for};
+    Serving serving{.text = text, .secret = secret, .recipient = recipient};
     serving.taken_at = server_time(c, window_);
     xcb_set_selection_owner(c.xcb, window_, c.atoms[x11::kClipboard], serving.taken_at);
     if (selection_owner(c, c.atoms[x11::kClipboard]) != window_) return false;

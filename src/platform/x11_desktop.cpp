@@ -150,6 +150,25 @@ std::array<uint32_t, 4> frame_extents(const Connection& c, xcb_window_t window) 
     return {extents[0], extents[1], extents[2], extents[3]};
 }
 
+xcb_atom_t atom_named(const Connection& c, std::string_view name) {
+    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        c.xcb, xcb_intern_atom(c.xcb, 0, static_cast<uint16_t>(name.size()), name.data()),
+        nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_NONE};
+}
+
+// The child of the root window that holds `window` (its frame, or itself when unframed); none
+// once it has gone.
+std::optional<xcb_window_t> top_level_of(const Connection& c, xcb_window_t window) {
+    for (;;) {
+        Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(c.xcb, xcb_query_tree(c.xcb, window), nullptr));
+        if (!tree) return std::nullopt;
+        if (tree->parent == c.root || tree->parent == XCB_NONE) return window;
+        window = tree->parent;
+    }
+}
+
 }  // namespace
 
 X11Desktop::X11Desktop(std::unique_ptr<x11::Connection> connection)
@@ -207,6 +226,38 @@ std::optional<XWindowId> X11Desktop::active_window() {
 
 ScreenSize X11Desktop::screen_size() const {
     return {connection_->screen_width, connection_->screen_height};
+}
+
+bool X11Desktop::topmost_at(XWindowId id, int x, int y) {
+    const Connection& c = *connection_;
+    // The root's child under the point: the topmost mapped one there, override-redirect
+    // windows (menus, pop-ups) included.
+    Reply<xcb_translate_coordinates_reply_t> under(xcb_translate_coordinates_reply(
+        c.xcb,
+        xcb_translate_coordinates(c.xcb, c.root, c.root, static_cast<int16_t>(x),
+                                  static_cast<int16_t>(y)),
+        nullptr));
+    const auto top = top_level_of(c, static_cast<xcb_window_t>(id));
+    c.drop_events();
+    return under && top && under->child != XCB_NONE && under->child == *top;
+}
+
+std::optional<std::string> X11Desktop::text_property(XWindowId id, std::string_view name) {
+    const Connection& c = *connection_;
+    const auto property =
+        c.read(static_cast<xcb_window_t>(id), atom_named(c, name), c.atoms[x11::kUtf8String]);
+    c.drop_events();
+    if (property.format != 8 || property.type != c.atoms[x11::kUtf8String]) return std::nullopt;
+    return property.bytes;
+}
+
+void X11Desktop::set_text_property(XWindowId id, std::string_view name, std::string_view value) {
+    const Connection& c = *connection_;
+    xcb_change_property(c.xcb, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(id),
+                        atom_named(c, name), c.atoms[x11::kUtf8String], 8,
+                        static_cast<uint32_t>(value.size()), value.data());
+    c.sync();
+    c.drop_events();
 }
 
 void X11Desktop::close_window(XWindowId id) {

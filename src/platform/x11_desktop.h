@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kps::platform {
@@ -85,6 +86,14 @@ class X11Desktop {
     // _NET_ACTIVE_WINDOW, when one is active.
     std::optional<XWindowId> active_window();
     ScreenSize screen_size() const;
+    // True when `window` is what shows at x, y of the screen: the topmost top-level window
+    // there (a frame the window manager drew around it included) is the window or holds it.
+    bool topmost_at(XWindowId window, int x, int y);
+
+    // A UTF-8 text property of the window, by its name: a note that any program on the display
+    // may leave on a window and read again while the window lives. None when absent.
+    std::optional<std::string> text_property(XWindowId window, std::string_view name);
+    void set_text_property(XWindowId window, std::string_view name, std::string_view value);
 
     // Asks the window to close: the Return and space keys (its default button), then the
     // window manager's close (_NET_CLOSE_WINDOW, which sends it WM_DELETE_WINDOW), then takes

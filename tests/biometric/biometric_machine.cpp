@@ -23,8 +23,24 @@ std::filesystem::path records_dir(const std::filesystem::path& root) {
     return root / "drives";
 }
 
+// The driver's standard input: "<name> <byte count>\n", the bytes and "\n" for each value.
+std::map<std::string, std::string> read_input(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::map<std::string, std::string> values;
+    std::string name;
+    size_t count = 0;
+    while (in >> name >> count && in.get() == '\n') {
+        std::string value(count, '\0');
+        in.read(value.data(), static_cast<std::streamsize>(count));
+        in.get();
+        values[name] = value;
+    }
+    return values;
+}
+
 Drive read_drive(const std::filesystem::path& file) {
     Drive drive;
+    drive.input = read_input(std::filesystem::path(file).replace_extension(".input"));
     drive.pid = std::stoi(file.stem().string());
     std::ifstream in(file);
     std::string line;

@@ -22,11 +22,12 @@ namespace kps::biometric::testing {
 // One run of the fake driver as it recorded it.
 struct Drive {
     pid_t pid = 0;
-    std::vector<std::string> args;           // after the program
-    std::map<std::string, std::string> env;  // its BIOMETRIC_* variables
-    std::int64_t start_ns = 0;               // wall clock, nanoseconds since 1970
-    std::optional<std::int64_t> end_ns;      // absent when it did not end by itself
-    std::optional<pid_t> child;              // the process a hanging driver started
+    std::vector<std::string> args;             // after the program
+    std::map<std::string, std::string> env;    // its BIOMETRIC_* variables
+    std::map<std::string, std::string> input;  // the values read from its standard input
+    std::int64_t start_ns = 0;                 // wall clock, nanoseconds since 1970
+    std::optional<std::int64_t> end_ns;        // absent when it did not end by itself
+    std::optional<pid_t> child;                // the process a hanging driver started
 };
 
 // Nanoseconds since 1970 on the wall clock, comparable with the drives' times.

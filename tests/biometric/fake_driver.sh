@@ -1,6 +1,6 @@
 #!/bin/sh
 # Stands in for kps-biometric-driver in the tests: writes what it was given and when into
-# $FAKE_DRIVER_DIR/<pid>.drive and ends as told.
+# $FAKE_DRIVER_DIR/<pid>.drive (its standard input, as read, in <pid>.input) and ends as told.
 #   FAKE_DRIVER_EXIT[_<app>]     exit code (default 0)
 #   FAKE_DRIVER_SECONDS[_<app>]  how long to run first (default 0)
 #   FAKE_DRIVER_MODE[_<app>]     "hang" (never ends, with a child in its group), "signal"
@@ -11,6 +11,7 @@ pick() {
 }
 record="$FAKE_DRIVER_DIR/$$.drive"
 app="$1"
+cat > "$FAKE_DRIVER_DIR/$$.input"
 {
   echo "start $(date +%s%N)"
   echo "argc $#"

@@ -109,13 +109,51 @@ TEST(LaunchCommand, StoredSettingsLaunchTheDriverWithTheCardAndLogTheRequest) {
         std::string::npos)
         << out;
     ASSERT_EQ(drives.size(), 1u);
-    EXPECT_EQ(drives[0].env.at("BIOMETRIC_CARD_NUMBER"), "0001234567890");
+    EXPECT_EQ(drives[0].input.at("card"), "0001234567890");
 }
 
-// What the driver receives: its application's word alone as argument, every value in its
-// environment (trimmed), no stale BIOMETRIC_* variable of the kiosk's; the password reaches
-// nothing else.
-TEST(LaunchDriver, ValuesTravelInTheEnvironmentOnly) {
+// Anything but 13 digits (once trimmed) is refused where the launch receives it, before any
+// other check and before anything starts; a blank card is no warm-up.
+TEST(LaunchChecks, OnlyACardNumberOfThirteenDigitsIsLaunched) {
+    const std::string cards[] = {
+        "",
+        "   ",
+        "000123456789",
+        "00012345678901",
+        "000123456789O",
+        "0001234567890\nEXTRA",
+        "0001234567890; $(id) %s%n",
+        "000123\t4567890",
+        "\u0661\u0662\u0663\u0664\u0665\u0666\u0667\u0668\u0669\u0660\u0661\u0662\u0663",
+    };
+    BiometricMachine machine;
+    machine.install(kFrista);
+    machine.install(kFinger);
+    const config::BiometricConfig biometric = BiometricMachine::settings(BiometricMethods::Both);
+    for (const std::string& card : cards) {
+        for (const char* jenis : {"frista", "fingerprint"}) {
+            const auto launched = launch_biometric_method(jenis, card, biometric);
+            ASSERT_FALSE(launched) << card;
+            EXPECT_EQ(launched.error(), "Nomor kartu BPJS harus 13 digit angka.") << card;
+        }
+        const auto waited = launch_frista_app(card, biometric, true);
+        EXPECT_EQ(waited ? "" : waited.error(), card.find_first_not_of(' ') == std::string::npos
+                                                    ? ""
+                                                    : "Nomor kartu BPJS harus 13 digit angka.")
+            << card;
+    }
+    // Only the two warm-ups (the blank cards given to the warm-up's own launcher) ran.
+    const std::vector<Drive> drives = machine.wait_for_ended(2);
+    ASSERT_EQ(drives.size(), 2u);
+    for (const Drive& drive : drives) {
+        EXPECT_EQ(drive.args, (std::vector<std::string>{"frista", "warm-up"}));
+    }
+}
+
+// What the driver receives: its application's word (and "warm-up" for the warm-up form) as
+// arguments, every value (trimmed) on its standard input, nothing in its environment (no stale
+// BIOMETRIC_* variable of the kiosk's either); the password reaches nothing else.
+TEST(LaunchDriver, ValuesTravelOnTheStandardInputOnly) {
     BiometricMachine machine;
     machine.install(kFrista);
     machine.set_env("BIOMETRIC_STALE", "from-the-kiosk");
@@ -129,8 +167,8 @@ TEST(LaunchDriver, ValuesTravelInTheEnvironmentOnly) {
     biometric.password_finger = " pa$$ 'wörd\" ";
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    const auto waited = launch_frista_app(" 000'123 ", biometric, true);
-    const auto detached = launch_biometric_method("frista", "", biometric);
+    const auto waited = launch_frista_app(" 0001234567890 ", biometric, true);
+    const auto detached = launch_frista_app("", biometric, false);
     const std::vector<Drive> drives = machine.wait_for_ended(2);
     const std::string logged =
         ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
@@ -141,17 +179,19 @@ TEST(LaunchDriver, ValuesTravelInTheEnvironmentOnly) {
     const std::string app_path =
         (machine.wine_prefix() / "dosdevices/c:/frista/frista.exe").string();
     const std::map<std::string, std::string> first = {
-        {"BIOMETRIC_APP_PATH", app_path},
-        {"BIOMETRIC_CARD_NUMBER", "000'123"},
-        {"BIOMETRIC_OFFICER_PASSWORD", "pa$$ 'wörd\""},
-        {"BIOMETRIC_OFFICER_USER", "o'fficer"},
+        {"app", app_path},
+        {"card", "0001234567890"},
+        {"password", "pa$$ 'wörd\""},
+        {"user", "o'fficer"},
     };
-    EXPECT_EQ(drives[0].env, first);
-    EXPECT_EQ(drives[1].env.at("BIOMETRIC_CARD_NUMBER"), "");
+    EXPECT_EQ(drives[0].input, first);
+    EXPECT_EQ(drives[0].args, std::vector<std::string>{"frista"});
+    EXPECT_EQ(drives[1].input.at("card"), "");
+    EXPECT_EQ(drives[1].args, (std::vector<std::string>{"frista", "warm-up"}));
     for (const Drive& drive : drives) {
-        EXPECT_EQ(drive.args, std::vector<std::string>{"frista"});
+        EXPECT_TRUE(drive.env.empty()) << drive.env.begin()->first;
     }
-    EXPECT_NE(logged.find("(Pengenalan Wajah, sync: true) untuk No.Kartu: '000'123'"),
+    EXPECT_NE(logged.find("(Pengenalan Wajah, sync: true) untuk No.Kartu: '0001234567890'"),
               std::string::npos)
         << logged;
     EXPECT_EQ(logged.find("wörd"), std::string::npos) << logged;
@@ -307,7 +347,7 @@ TEST(DriveTurns, TheTurnIsFreeAgainOnceADetachedDriveEnds) {
     BiometricMachine machine;
     machine.install(kFrista);
     const config::BiometricConfig biometric = BiometricMachine::settings(BiometricMethods::Both);
-    ASSERT_TRUE(launch_biometric_method("frista", "1", biometric));
+    ASSERT_TRUE(launch_biometric_method("frista", "0001234567890", biometric));
     machine.wait_for_ended(1);
     EXPECT_TRUE(take_drive_turn(5s)) << "the ended drive kept its turn";
 }

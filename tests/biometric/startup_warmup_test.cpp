@@ -60,7 +60,7 @@ TEST(StartupWarmup, RunsThreeSecondsAfterSetupLogsItsResultAndRestoresTheFocus) 
     EXPECT_EQ(window->operations(), expected);
     const std::vector<Drive> drives = machine.drives();
     ASSERT_EQ(drives.size(), 1u) << "only FRISTA is installed";
-    EXPECT_EQ(drives[0].args, Ops{"frista"});
+    EXPECT_EQ(drives[0].args, (Ops{"frista", "warm-up"}));
     EXPECT_GE(drives[0].start_ns - began, 3'000'000'000) << "the warm-up did not wait 3 s";
     ASSERT_TRUE(drives[0].end_ns);
     EXPECT_LT(*drives[0].end_ns, restored);
@@ -146,15 +146,18 @@ TEST(LaunchCommands, ThroughTheDispatcher) {
     folder.store(stored_with(BiometricMachine::settings(BiometricMethods::Both)));
 
     EXPECT_EQ(invoke("launch_frista_cmd", R"({"noKartu":"0001234567890"})").out, "{\"ok\":null}\n");
-    EXPECT_EQ(invoke("launch_biometric_cmd", R"({"jenis":"fingerprint","noKartu":"1"})").out,
-              "{\"error\":\"Aplikasi fingerprint tidak ditemukan di komputer ini.\"}\n");
+    EXPECT_EQ(
+        invoke("launch_biometric_cmd", R"({"jenis":"fingerprint","noKartu":"0001234567890"})").out,
+        "{\"error\":\"Aplikasi fingerprint tidak ditemukan di komputer ini.\"}\n");
+    EXPECT_EQ(invoke("launch_frista_cmd", R"({"noKartu":"1"})").out,
+              "{\"error\":\"Nomor kartu BPJS harus 13 digit angka.\"}\n");
     EXPECT_TRUE(invoke("launch_biometric_cmd", R"({"noKartu":"1"})")
                     .out.starts_with("{\"error\":\"invalid args `jenis` for command "
                                      "`launch_biometric_cmd`"));
     const std::vector<Drive> drives = machine.wait_for_ended(1);
     ASSERT_EQ(drives.size(), 1u);
     EXPECT_EQ(drives[0].args, Ops{"frista"});
-    EXPECT_EQ(drives[0].env.at("BIOMETRIC_CARD_NUMBER"), "0001234567890");
+    EXPECT_EQ(drives[0].input.at("card"), "0001234567890");
 }
 
 TEST(ReadinessCommand, ReadsTheSettingsUnderTestNotTheStoredOnes) {

@@ -36,10 +36,10 @@ TEST(Warmup, BothApplicationsInOrderWithTheirPauses) {
     EXPECT_EQ(result.failed, Texts{});
     const std::vector<Drive> drives = machine.drives();
     ASSERT_EQ(drives.size(), 2u);
-    EXPECT_EQ(drives[0].args, Texts{"fingerprint"});
-    EXPECT_EQ(drives[1].args, Texts{"frista"});
+    EXPECT_EQ(drives[0].args, (Texts{"fingerprint", "warm-up"}));
+    EXPECT_EQ(drives[1].args, (Texts{"frista", "warm-up"}));
     for (const Drive& drive : drives) {
-        EXPECT_EQ(drive.env.at("BIOMETRIC_CARD_NUMBER"), "") << "a warm-up types no card";
+        EXPECT_EQ(drive.input.at("card"), "") << "a warm-up types no card";
         ASSERT_TRUE(drive.end_ns) << "the warm-up did not wait for its driver";
     }
     EXPECT_GE(seconds(*drives[0].end_ns, drives[1].start_ns), 1.5) << "pause between the two";

@@ -1,12 +1,15 @@
 // How the driver starts an application and takes its values from the environment.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -104,48 +107,58 @@ TEST(BiometricDriverStart, ProcessesOfAnotherDisplayAreNotCountedOrEnded) {
     fs::remove_all(dir);
 }
 
-TEST(BiometricDriverInputs, AreReadAndEveryBiometricVariableIsRemoved) {
-    kps::testing::ScopedEnv env;
-    env.set("BIOMETRIC_OFFICER_USER", "petugas");
-    env.set("BIOMETRIC_OFFICER_PASSWORD", "p'a=ss");
-    env.set("BIOMETRIC_CARD_NUMBER", "");
-    env.set("BIOMETRIC_APP_PATH", "/opt/frista/frista.exe");
-    env.set("BIOMETRIC_OTHER", "x");
-    env.set("KPS_KEEP_ME", "1");
-    const DriverInputs inputs = take_driver_inputs();
-    EXPECT_EQ(inputs.officer_user, "petugas");
-    EXPECT_EQ(inputs.officer_password, "p'a=ss");
-    EXPECT_EQ(inputs.card_number, "");
-    EXPECT_EQ(inputs.app_path, "/opt/frista/frista.exe");
-    for (const char* name : {"BIOMETRIC_OFFICER_USER", "BIOMETRIC_OFFICER_PASSWORD",
-                             "BIOMETRIC_CARD_NUMBER", "BIOMETRIC_APP_PATH", "BIOMETRIC_OTHER"}) {
-        EXPECT_EQ(getenv(name), nullptr) << name;
+// The kiosk's form on the driver's standard input: a byte count before each value, so that
+// any byte (a newline, a blank, "=") arrives as it was.
+TEST(BiometricDriverInputs, AreDecodedByteForByte) {
+    const std::string password = "p'a=ss\nword ";
+    const auto inputs =
+        parse_driver_inputs("user 7\npetugas\npassword " + std::to_string(password.size()) + "\n" +
+                            password + "\ncard 0\n\napp 22\n/opt/frista/frista.exe\n");
+    ASSERT_TRUE(inputs) << inputs.error();
+    EXPECT_EQ(inputs->officer_user, "petugas");
+    EXPECT_EQ(inputs->officer_password, password);
+    EXPECT_EQ(inputs->card_number, "");
+    EXPECT_EQ(inputs->app_path, "/opt/frista/frista.exe");
+    for (const std::string malformed : {"user 7\npetugas", "user 8\npetugas\n", "user x\npetugas\n",
+                                        "user\n", "other 1\nx\n", "user 7\npetugasX"}) {
+        EXPECT_FALSE(parse_driver_inputs(malformed)) << malformed;
     }
-    EXPECT_NE(getenv("KPS_KEEP_ME"), nullptr);
 }
 
-// One lock file per display: the screen number names no other display.
-TEST(BiometricDriverLock, EachDisplayHasOneLockFileInTheRuntimeFolder) {
-    const char* saved = getenv("XDG_RUNTIME_DIR");
-    const std::string before = saved != nullptr ? saved : "";
-    setenv("XDG_RUNTIME_DIR", "/run/user/1000", 1);
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {":1", "kps-biometric-drive-:1.lock"},
-        {":1.0", "kps-biometric-drive-:1.lock"},
-        {"localhost:10.2", "kps-biometric-drive-localhost:10.lock"},
-        {"/tmp/launch-x/org.x:0", "kps-biometric-drive-_tmp_launch-x_org.x:0.lock"},
+// The lock is named after the server at the other end of the X connection: every way of
+// reaching display 1 of this computer gives one name, another server another.
+TEST(BiometricDriverLock, OneNamePerXServer) {
+    const auto unix_peer = [](std::string_view path, bool abstract) {
+        sockaddr_un peer{};
+        peer.sun_family = AF_UNIX;
+        const size_t start = abstract ? 1 : 0;
+        std::memcpy(peer.sun_path + start, path.data(), path.size());
+        return server_name(
+            reinterpret_cast<const sockaddr*>(&peer),
+            offsetof(sockaddr_un, sun_path) + start + path.size() + (abstract ? 0 : 1));
     };
-    for (const auto& [display, name] : cases) {
-        EXPECT_EQ(drive_lock_path(display), fs::path("/run/user/1000") / name) << display;
-    }
-    unsetenv("XDG_RUNTIME_DIR");
-    const fs::path fallback = drive_lock_path(":3").parent_path();
-    EXPECT_EQ(fallback, fs::path("/tmp/kps-" + std::to_string(getuid())));
-    struct stat info {};
-    ASSERT_EQ(stat(fallback.c_str(), &info), 0);
-    EXPECT_EQ(info.st_uid, getuid());
-    EXPECT_EQ(info.st_mode & 022, 0u) << "other users can write into the fallback folder";
-    if (!before.empty()) setenv("XDG_RUNTIME_DIR", before.c_str(), 1);
+    const auto inet_peer = [](const char* address, int port) {
+        sockaddr_in peer{};
+        peer.sin_family = AF_INET;
+        peer.sin_port = htons(static_cast<uint16_t>(port));
+        inet_pton(AF_INET, address, &peer.sin_addr);
+        return server_name(reinterpret_cast<const sockaddr*>(&peer), sizeof peer);
+    };
+    const auto inet6_peer = [](const char* address, int port) {
+        sockaddr_in6 peer{};
+        peer.sin6_family = AF_INET6;
+        peer.sin6_port = htons(static_cast<uint16_t>(port));
+        inet_pton(AF_INET6, address, &peer.sin6_addr);
+        return server_name(reinterpret_cast<const sockaddr*>(&peer), sizeof peer);
+    };
+    EXPECT_EQ(unix_peer("/tmp/.X11-unix/X1", false), "x1");
+    EXPECT_EQ(unix_peer("/tmp/.X11-unix/X1", true), "x1");
+    EXPECT_EQ(inet_peer("127.0.0.1", 6001), "x1");
+    EXPECT_EQ(inet6_peer("::1", 6001), "x1");
+    EXPECT_EQ(inet6_peer("::ffff:127.0.0.1", 6001), "x1");
+    EXPECT_EQ(unix_peer("/tmp/.X11-unix/X12", false), "x12");
+    EXPECT_EQ(unix_peer("/tmp/launch-x/org.x:0", false), "unix_tmp_launch-x_org.x:0");
+    EXPECT_EQ(inet_peer("192.0.2.7", 6001), "tcp-192.0.2.7-6001");
 }
 
 }  // namespace

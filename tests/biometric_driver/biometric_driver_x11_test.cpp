@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -108,30 +109,49 @@ class BiometricDriverX11 : public tools::XSessionSuite {
         return extra;
     }
 
-    std::map<std::string, std::string> driver_env(const std::string& app, const std::string& card,
-                                                  std::map<std::string, std::string> extra) {
+    std::map<std::string, std::string> driver_env(std::map<std::string, std::string> extra) {
         auto env = fake_env(std::move(extra));
-        env["BIOMETRIC_OFFICER_USER"] = kUser;
-        env["BIOMETRIC_OFFICER_PASSWORD"] = kPassword;
-        env["BIOMETRIC_CARD_NUMBER"] = card;
-        env["BIOMETRIC_APP_PATH"] =
-            (kFakeDir / (app == "frista" ? "frista" : "After.exe")).string();
         // The fake reacts at once; the drive's bounds are cut to a fifth.
         env.try_emplace("KPS_BIOMETRIC_TIME_SCALE", "0.2");
         return env;
     }
 
+    // The kiosk's values on the driver's standard input.
+    static std::string driver_input(const std::string& app, const std::string& card,
+                                    const std::string& password = kPassword,
+                                    std::string app_path = "") {
+        if (app_path.empty()) {
+            app_path = (kFakeDir / (app == "frista" ? "frista" : "After.exe")).string();
+        }
+        std::string input;
+        for (const auto& [name, value] : {std::pair<std::string, std::string>{"user", kUser},
+                                          {"password", password},
+                                          {"card", card},
+                                          {"app", app_path}}) {
+            input += name + " " + std::to_string(value.size()) + "\n" + value + "\n";
+        }
+        return input;
+    }
+
+    // The driver's command: an empty card number is the warm-up form.
+    static std::vector<std::string> driver_argv(const std::string& app, const std::string& card) {
+        std::vector<std::string> argv = {KPS_DRIVER_PATH, app};
+        if (card.empty()) argv.emplace_back("warm-up");
+        return argv;
+    }
+
     tools::ProcessResult drive(const std::string& app, const std::string& card,
-                               std::map<std::string, std::string> extra = {}) {
-        return tools::run_process({KPS_DRIVER_PATH, app}, driver_env(app, card, std::move(extra)));
+                               std::map<std::string, std::string> extra = {},
+                               const std::string& password = kPassword) {
+        return tools::run_process(driver_argv(app, card), driver_env(std::move(extra)), "",
+                                  driver_input(app, card, password));
     }
 
     // A driver left running in the background.
     tools::RunningProcess& start_drive(const std::string& app, const std::string& card,
                                        std::map<std::string, std::string> extra = {}) {
-        started_.push_back(
-            std::make_unique<tools::RunningProcess>(std::vector<std::string>{KPS_DRIVER_PATH, app},
-                                                    driver_env(app, card, std::move(extra))));
+        started_.push_back(std::make_unique<tools::RunningProcess>(
+            driver_argv(app, card), driver_env(std::move(extra)), driver_input(app, card)));
         return *started_.back();
     }
 
@@ -378,17 +398,18 @@ TEST_F(BiometricDriverX11, ThePasswordIsGoneFromTheDriversEnvironmentWhileItDriv
     EXPECT_EQ(driver.wait_exit(30s), std::optional<int>(0));
 }
 
-TEST_F(BiometricDriverX11, FingerprintOnItsDashboardGetsOnlyTheCardNumber) {
-    start_fake("After.exe", {{"KPS_FAKE_BIO_START", "dashboard"}});
+// A running fingerprint application the driver has not logged in may show its login form or
+// its dashboard, which cannot be told apart: it is started afresh and logged in, and the card
+// number goes into the dashboard only.
+TEST_F(BiometricDriverX11, AFingerprintApplicationTheDriverDidNotLogInIsStartedAfresh) {
+    auto& running = start_fake("After.exe", {{"KPS_FAKE_BIO_START", "dashboard"}});
     ASSERT_TRUE(eventually([&] { return window_titled(kFingerprintTitle) != None; }));
     const auto result = drive("fingerprint", kCard);
     EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(running.wait_exit(2s), std::optional<int>(128 + SIGKILL)) << "it was not ended";
     EXPECT_TRUE(logged("enter card=" + kCard)) << log_text();
-    EXPECT_FALSE(logged_prefix("login ")) << log_text();
-    EXPECT_FALSE(logged_prefix("enter login")) << log_text();
-    EXPECT_EQ(std::ranges::count(log_lines(), std::string("start env=none")), 1)
-        << "the running application must not be started again:\n"
-        << log_text();
+    EXPECT_EQ(count_prefix("login "), 1) << log_text();
+    EXPECT_EQ(std::ranges::count(log_lines(), std::string("start env=none")), 2) << log_text();
 }
 
 TEST_F(BiometricDriverX11, FingerprintWarmUpLeavesItMinimisedAtTheBottom) {
@@ -466,13 +487,15 @@ TEST_F(BiometricDriverX11, FristaOnItsDashboardWarmsUpWithoutLogin) {
 }
 
 TEST_F(BiometricDriverX11, AnApplicationThatCannotStartFailsWithTheNotFoundText) {
-    auto env = fake_env();
-    env["BIOMETRIC_APP_PATH"] = (dir_ / "missing" / "frista").string();
-    const auto frista = tools::run_process({KPS_DRIVER_PATH, "frista"}, env);
+    const auto env = driver_env({});
+    const auto frista = tools::run_process(
+        driver_argv("frista", ""), env, "",
+        driver_input("frista", "", kPassword, (dir_ / "missing" / "frista").string()));
     EXPECT_EQ(frista.exit_code, 1);
     EXPECT_EQ(frista.err, "Jendela FRISTA tidak ditemukan\n");
-    env["BIOMETRIC_APP_PATH"] = (dir_ / "missing" / "After").string();
-    const auto fingerprint = tools::run_process({KPS_DRIVER_PATH, "fingerprint"}, env);
+    const auto fingerprint = tools::run_process(
+        driver_argv("fingerprint", kCard), env, "",
+        driver_input("fingerprint", kCard, kPassword, (dir_ / "missing" / "After").string()));
     EXPECT_EQ(fingerprint.exit_code, 1);
     EXPECT_EQ(fingerprint.err, "Jendela aplikasi sidik jari tidak ditemukan\n");
 }
@@ -513,7 +536,7 @@ TEST_F(BiometricDriverX11, APatientDriveAfterTheWarmUpTypesTheCardNumber) {
 }
 
 TEST_F(BiometricDriverX11, AnOffScreenWindowIsMovedBackAndTypedInto) {
-    start_fake("After.exe", {{"KPS_FAKE_BIO_START", "dashboard"}});
+    ASSERT_EQ(drive("fingerprint", "0001111111111").exit_code, 0);
     Window app = None;
     ASSERT_TRUE(eventually([&] { return (app = window_titled(kFingerprintTitle)) != None; }));
     XMoveWindow(display_, app, -300, -200);
@@ -545,13 +568,13 @@ TEST_F(BiometricDriverX11, AFingerprintDriveTypesNothingIntoFristaKeptAbove) {
         Window frista = None;
         ASSERT_TRUE(eventually(
             [&] { return (frista = window_titled("FRISTA - Pengenalan Wajah")) != None; }));
+        if (fingerprint_running) {
+            // Logged in by an earlier drive, left on its dashboard, then FRISTA above it.
+            ASSERT_EQ(drive("fingerprint", "0003333333333").exit_code, 0);
+        }
         const auto face = drive("frista", other_card, {{"KPS_FAKE_BIO_LOG", frista_log.string()}});
         ASSERT_EQ(face.exit_code, 0) << face.err;
         ASSERT_TRUE(eventually([&] { return keeps_above(frista); }));
-        if (fingerprint_running) {
-            start_fake("After.exe", {{"KPS_FAKE_BIO_START", "dashboard"}});
-            ASSERT_TRUE(eventually([&] { return window_titled(kFingerprintTitle) != None; }));
-        }
 
         const auto result = drive("fingerprint", kCard);
         EXPECT_EQ(result.exit_code, 0) << result.err;
@@ -588,11 +611,17 @@ TEST_F(BiometricDriverX11, AMinimisedFristaNoLongerKeepsAbove) {
     EXPECT_FALSE(keeps_above(frista));
 }
 
+// The two name one X server differently and have different runtime folders: they still take
+// turns.
 TEST_F(BiometricDriverX11, TwoDriversFromTwoProcessesDriveOneAfterTheOther) {
     const std::string first = "0001111111111";
     const std::string second = "0002222222222";
-    auto& one = start_drive("frista", first);
-    auto& two = start_drive("frista", second);
+    const std::string number = session_->display().substr(1);
+    auto& one = start_drive(
+        "frista", first, {{"DISPLAY", ":" + number}, {"XDG_RUNTIME_DIR", (dir_ / "a").string()}});
+    auto& two = start_drive(
+        "frista", second,
+        {{"DISPLAY", "unix:" + number + ".0"}, {"XDG_RUNTIME_DIR", (dir_ / "b").string()}});
     EXPECT_EQ(one.wait_exit(60s), std::optional<int>(0));
     EXPECT_EQ(two.wait_exit(60s), std::optional<int>(0));
     const auto lines = log_lines();
@@ -609,18 +638,169 @@ TEST_F(BiometricDriverX11, TwoDriversFromTwoProcessesDriveOneAfterTheOther) {
         << log_text();
 }
 
+// The lock is the X server's, however DISPLAY spells it and wherever XDG_RUNTIME_DIR points.
 TEST_F(BiometricDriverX11, ADriverThatDoesNotGetItsTurnFailsWithTheBusyText) {
-    const fs::path path = drive_lock_path(session_->display());
-    ASSERT_FALSE(path.empty());
-    const int held = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(held, 0) << path;
+    const auto path = drive_lock_path();
+    ASSERT_TRUE(path) << path.error();
+    struct stat folder {};
+    ASSERT_EQ(stat(path->parent_path().c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_uid, getuid());
+    EXPECT_EQ(folder.st_mode & 077, 0u) << "others can reach the lock folder";
+    const int held = open(path->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0) << *path;
     ASSERT_EQ(flock(held, LOCK_EX), 0);
-    // The turn's 60 s bound, scaled down to 1.2 s.
-    const auto result = drive("frista", kCard, {{"KPS_BIOMETRIC_TIME_SCALE", "0.02"}});
+    const std::string number = session_->display().substr(1);
+    for (const std::string& display : {":" + number, "unix:" + number, ":" + number + ".0"}) {
+        for (const std::string& runtime : {std::string(), (dir_ / "run").string()}) {
+            SCOPED_TRACE(display + " " + runtime);
+            // The turn's 60 s bound, scaled down to 1.2 s.
+            const auto result = drive("frista", kCard,
+                                      {{"KPS_BIOMETRIC_TIME_SCALE", "0.02"},
+                                       {"DISPLAY", display},
+                                       {"XDG_RUNTIME_DIR", runtime}});
+            EXPECT_EQ(result.exit_code, 1);
+            EXPECT_EQ(result.err, "Otomasi biometrik lain masih berjalan\n");
+        }
+    }
     close(held);
-    EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.err, "Otomasi biometrik lain masih berjalan\n");
     EXPECT_TRUE(log_lines().empty()) << "an application was started:\n" << log_text();
+}
+
+// A login the application refused leaves it on its login form; the next drive, with the right
+// password, logs in there before it types the card number, which never goes into the form.
+TEST_F(BiometricDriverX11, ARefusedLoginIsLoggedInAgainBeforeTheCardNumber) {
+    struct Case {
+        std::string app;
+        std::string refused;
+        std::string typed;
+    };
+    const std::vector<Case> cases = {
+        {"fingerprint", "Login aplikasi sidik jari tidak berhasil atau dashboard tidak terdeteksi",
+         "enter card=" + kCard},
+        {"frista", "Login FRISTA tidak berpindah ke dashboard", "card " + kCard},
+    };
+    const std::map<std::string, std::string> only_right = {{"KPS_FAKE_BIO_PASSWORD", kPassword}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.app);
+        end_fakes();
+        fs::remove(log_);
+        const auto refused = drive(c.app, kCard, only_right, "salah");
+        EXPECT_EQ(refused.exit_code, 1);
+        EXPECT_EQ(refused.err, c.refused + "\n");
+        const auto patient = drive(c.app, kCard, only_right);
+        EXPECT_EQ(patient.exit_code, 0) << patient.err;
+        ASSERT_TRUE(logged(c.typed)) << log_text();
+        const auto lines = log_lines();
+        EXPECT_EQ(std::ranges::count(lines, std::string("start env=none")), 1) << log_text();
+        const auto ok =
+            std::ranges::find(lines, "login user=" + kUser + " password=" + kPassword + " ok");
+        ASSERT_NE(ok, lines.end()) << log_text();
+        EXPECT_LT(std::ranges::find(lines, "login user=" + kUser + " password=salah rejected"), ok)
+            << log_text();
+        EXPECT_LT(ok, std::ranges::find(lines, c.typed)) << log_text();
+        EXPECT_EQ(std::ranges::count_if(lines,
+                                        [](const auto& l) {
+                                            return l.starts_with("login ") &&
+                                                   l.find(kCard) != std::string::npos;
+                                        }),
+                  0)
+            << "the card number went into the login form:\n"
+            << log_text();
+    }
+}
+
+// Only 13 digits are a card number; anything else is refused before anything starts, and a
+// warm-up takes none.
+TEST_F(BiometricDriverX11, ABadCardNumberIsRefusedBeforeAnythingStarts) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{KPS_DRIVER_PATH, "fingerprint"}, ""},
+        {{KPS_DRIVER_PATH, "frista"}, "   "},
+        {{KPS_DRIVER_PATH, "fingerprint"}, "000123456789"},
+        {{KPS_DRIVER_PATH, "frista"}, "00012345678901"},
+        {{KPS_DRIVER_PATH, "fingerprint"}, "000123456789O"},
+        {{KPS_DRIVER_PATH, "frista"}, " 0001234567890"},
+        {{KPS_DRIVER_PATH, "fingerprint"}, "0001234567890\nEXTRA; $(id) %s%n"},
+        {{KPS_DRIVER_PATH, "frista"},
+         "000123\x01"
+         "4567890"},
+        {{KPS_DRIVER_PATH, "fingerprint", "warm-up"}, kCard},
+    };
+    for (const auto& [argv, card] : cases) {
+        SCOPED_TRACE(card);
+        const auto result =
+            tools::run_process(argv, driver_env({}), "", driver_input(argv[1], card));
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(result.err, "Nomor kartu BPJS harus 13 digit angka.\n");
+    }
+    EXPECT_TRUE(log_lines().empty()) << "an application was started:\n" << log_text();
+}
+
+// A window kept above the application where the driver would click gets no click: the
+// fingerprint application cannot be raised above it and the drive stops; FRISTA, kept above
+// itself, is raised over it.
+TEST_F(BiometricDriverX11, AWindowKeptAboveTheClickPointGetsNoClick) {
+    struct Case {
+        std::string app;
+        int exit_code;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"fingerprint", 1,
+         "Login aplikasi sidik jari tidak berhasil atau dashboard tidak terdeteksi\n"},
+        {"frista", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.app);
+        end_fakes();
+        fs::remove(log_);
+        // Logged in and on its dashboard.
+        ASSERT_EQ(drive(c.app, "0001111111111").exit_code, 0);
+        const Window cover = tools::create_fake_window(display_, {.title = "Di atas"});
+        XSelectInput(display_, cover, ButtonPressMask | StructureNotifyMask);
+        XEvent above{};
+        above.xclient.type = ClientMessage;
+        above.xclient.window = cover;
+        above.xclient.message_type = XInternAtom(display_, "_NET_WM_STATE", False);
+        above.xclient.format = 32;
+        above.xclient.data.l[0] = 1;  // add
+        above.xclient.data.l[1] =
+            static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_ABOVE", False));
+        XSendEvent(display_, DefaultRootWindow(display_), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &above);
+        XMoveResizeWindow(display_, cover, 0, 0, DisplayWidth(display_, 0),
+                          DisplayHeight(display_, 0));
+        XFlush(display_);
+        ASSERT_TRUE(eventually([&] { return keeps_above(cover) && outer_rect(cover)[2] >= 1000; }));
+
+        const auto result = drive(c.app, kCard);
+        EXPECT_EQ(result.exit_code, c.exit_code) << result.err;
+        EXPECT_EQ(result.err, c.err);
+        XSync(display_, False);
+        XEvent press;
+        EXPECT_FALSE(XCheckWindowEvent(display_, cover, ButtonPressMask, &press))
+            << "the window above got a click";
+        EXPECT_EQ(count_prefix("card " + kCard), c.exit_code == 0 ? 1 : 0) << log_text();
+        XDestroyWindow(display_, cover);
+        XFlush(display_);
+    }
+}
+
+// A paste the application never asks for is not done: the drive stops with its failure text.
+TEST_F(BiometricDriverX11, APasteNobodyTakesFailsTheDrive) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"fingerprint", "Login aplikasi sidik jari tidak berhasil atau dashboard tidak terdeteksi"},
+        {"frista", "Jendela login FRISTA tidak aktif"},
+    };
+    for (const auto& [app, failure] : cases) {
+        SCOPED_TRACE(app);
+        end_fakes();
+        fs::remove(log_);
+        const auto result = drive(app, kCard, {{"KPS_FAKE_BIO_NO_PASTE", "1"}});
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(result.err, failure + "\n");
+        EXPECT_FALSE(logged_prefix("login ")) << log_text();
+        EXPECT_EQ(clipboard_owner(), static_cast<Window>(None)) << "the clipboard kept an owner";
+    }
 }
 
 }  // namespace

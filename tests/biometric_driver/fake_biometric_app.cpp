@@ -13,9 +13,10 @@
 // The fingerprint application turns its login window into its dashboard, which is larger,
 // under the same title; FRISTA replaces its login window by its dashboard window.
 // KPS_FAKE_BIO_START=dashboard starts logged in, =hidden runs without any window.
-// KPS_FAKE_BIO_REJECT=1 refuses every login: the login form stays as it was, and FRISTA shows
-// an owned warning pop-up. KPS_FAKE_BIO_RESULT_POPUP=1 shows FRISTA's "Hasil Pengenalan Wajah"
-// pop-up beside its dashboard.
+// KPS_FAKE_BIO_REJECT=1 refuses every login, KPS_FAKE_BIO_PASSWORD=<p> every login with
+// another password: the login form stays as it was, and FRISTA shows an owned warning pop-up.
+// KPS_FAKE_BIO_RESULT_POPUP=1 shows FRISTA's "Hasil Pengenalan Wajah" pop-up beside its dashboard.
+// KPS_FAKE_BIO_NO_PASTE=1 ignores Control+V: nothing is pasted.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -52,7 +53,9 @@ struct AppWindow {
 
 bool fingerprint = false;
 bool reject = false;
+std::string accepted_password;  // empty: any
 bool result_popup = false;
+bool no_paste = false;
 std::string log_path;
 Display* display = nullptr;
 std::map<Window, AppWindow> windows;
@@ -142,7 +145,8 @@ void show_dashboard() {
 
 void submit_login(Window window) {
     AppWindow& app = windows[window];
-    const bool ok = !reject;
+    const bool ok =
+        !reject && (accepted_password.empty() || app.text["password"] == accepted_password);
     record("login user=" + app.text["user"] + " password=" + app.text["password"] +
            (ok ? " ok" : " rejected"));
     if (!ok) {
@@ -208,7 +212,7 @@ void on_key(XKeyEvent& event) {
             text.pop_back();
         }
         app.text["#selected"].clear();
-    } else if (control && sym == XK_v) {
+    } else if (control && sym == XK_v && !no_paste) {
         XConvertSelection(display, clipboard, utf8, paste_property, event.window, event.time);
     }
 }
@@ -239,7 +243,9 @@ int main(int, char** argv) {
     fingerprint = name.starts_with("After") || name.starts_with("after");
     log_path = env("KPS_FAKE_BIO_LOG");
     reject = env("KPS_FAKE_BIO_REJECT") == "1";
+    accepted_password = env("KPS_FAKE_BIO_PASSWORD");
     result_popup = env("KPS_FAKE_BIO_RESULT_POPUP") == "1";
+    no_paste = env("KPS_FAKE_BIO_NO_PASTE") == "1";
 
     std::string biometric;
     for (char** entry = environ; *entry != nullptr; ++entry) {

@@ -55,9 +55,10 @@ async function search(text) {
 before(async () => {
   work = mkdtempSync(join(tmpdir(), 'kps-e2e-checkin-'));
   // The biometric applications are started by kps-biometric-driver; this one records its
-  // arguments and card number and ends at once, as a finished drive does.
+  // application and card number and ends at once, as a finished drive does.
   const driver = join(work, 'driver');
-  writeFileSync(driver, `#!/bin/sh\necho "$1 $BIOMETRIC_CARD_NUMBER" >> "${work}/driven"\n`);
+  // The card number comes on its standard input as "card <byte count>", then the number.
+  writeFileSync(driver, `#!/bin/sh\necho "$1 $(sed -n '/^card [0-9]*$/{n;p;q;}')" >> "${work}/driven"\n`);
   chmodSync(driver, 0o755);
   writeFileSync(join(work, 'app.exe'), '');
   process.env.KPS_BIOMETRIC_DRIVER = driver;

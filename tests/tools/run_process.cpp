@@ -43,9 +43,21 @@ std::vector<char*> c_strings(std::vector<std::string>& strings) {
     return pointers;
 }
 
+int filled_pipe(const std::string& input) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+    fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    const bool whole =
+        write(ends[1], input.data(), input.size()) == static_cast<ssize_t>(input.size());
+    close(ends[1]);
+    if (whole) return ends[0];
+    close(ends[0]);
+    return -1;
+}
+
 ProcessResult run_process(const std::vector<std::string>& argv,
                           const std::map<std::string, std::string>& env,
-                          const std::string& working_dir) {
+                          const std::string& working_dir, const std::optional<std::string>& input) {
     std::vector<std::string> env_lines = environment_with(env);
     std::vector<char*> envp = c_strings(env_lines);
     std::vector<std::string> args = argv;
@@ -61,9 +73,12 @@ ProcessResult run_process(const std::vector<std::string>& argv,
     posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
     posix_spawn_file_actions_addclose(&actions, err_pipe[0]);
     if (!working_dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, working_dir.c_str());
+    const int in = input ? filled_pipe(*input) : -1;
+    if (in >= 0) posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
     pid_t pid = -1;
     const int rc = posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    if (in >= 0) close(in);
     close(out_pipe[1]);
     close(err_pipe[1]);
     if (rc != 0) {

@@ -15,7 +15,8 @@
 namespace kps::tools {
 
 RunningProcess::RunningProcess(const std::vector<std::string>& argv,
-                               const std::map<std::string, std::string>& env) {
+                               const std::map<std::string, std::string>& env,
+                               const std::optional<std::string>& input) {
     std::vector<std::string> env_lines = environment_with(env);
     std::vector<char*> envp = c_strings(env_lines);
     std::vector<std::string> args = argv;
@@ -26,8 +27,11 @@ RunningProcess::RunningProcess(const std::vector<std::string>& argv,
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
+    const int in = input ? filled_pipe(*input) : -1;
+    if (in >= 0) posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
     const int rc = posix_spawnp(&pid_, argp[0], &actions, nullptr, argp.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    if (in >= 0) close(in);
     close(out_pipe[1]);
     if (rc != 0) {
         pid_ = -1;

@@ -21,9 +21,11 @@ inline constexpr std::chrono::seconds kReadyLimit{180};
 
 class RunningProcess {
   public:
-    // `env` entries are added to (or replace those of) the current environment.
+    // `env` entries are added to (or replace those of) the current environment. With `input`,
+    // the program reads it from its standard input; without, it shares this process's.
     RunningProcess(const std::vector<std::string>& argv,
-                   const std::map<std::string, std::string>& env = {});
+                   const std::map<std::string, std::string>& env = {},
+                   const std::optional<std::string>& input = std::nullopt);
     RunningProcess(const RunningProcess&) = delete;
     RunningProcess& operator=(const RunningProcess&) = delete;
     ~RunningProcess();

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "paste_recipients.h"
 #include "timing.h"
 
 namespace kps::biometric_driver {
@@ -14,9 +15,12 @@ namespace keysym = platform::keysym;
 
 // A paste ends with 30 ms and 50 ms pauses before the clipboard is cleared. X11 pastes ask the
 // selection's owner, so the text is served through those pauses and, if the application has
-// not asked for it by then, for up to a second more.
+// not asked for it by then, for up to 10 s more: under Wine the keys and the request go
+// through the program and its session's explorer.exe, which a loaded machine may schedule late,
+// and a paste given up too early would leave Wine pasting the clipboard's earlier text. Not
+// scaled: it is Wine and the X server that are waited for.
 constexpr milliseconds kPasteSettle = 30ms + 50ms;
-constexpr milliseconds kPasteLimit = 1000ms;
+constexpr milliseconds kPasteLimit = 10000ms;
 // The window manager's time to show a window as asked: the 2 s the application's own boxes
 // are given to come up. Not scaled: it is the window manager that is waited for.
 constexpr milliseconds kWindowManagerLimit = 2000ms;
@@ -90,17 +94,27 @@ bool ensure_active(DriverDesktop& desktop, const AppWindow& app) {
     return wait_shown(desktop, app.id, {.active = true});
 }
 
-void click_relative(DriverDesktop& desktop, platform::XWindowId window, double x, double y,
+bool click_relative(DriverDesktop& desktop, platform::XWindowId window, double x, double y,
                     int min_width, int min_height) {
     const auto rect = desktop.windows.outer_rect(window);
-    if (!rect || rect->width <= min_width || rect->height <= min_height) return;
-    desktop.windows.move_pointer(rect->x + static_cast<int>(std::lround(rect->width * x)),
-                                 rect->y + static_cast<int>(std::lround(rect->height * y)));
+    if (!rect) return false;
+    if (rect->width <= min_width || rect->height <= min_height) return true;
+    const int px = rect->x + static_cast<int>(std::lround(rect->width * x));
+    const int py = rect->y + static_cast<int>(std::lround(rect->height * y));
+    // The click goes to whatever shows at the point: a window kept above the application there
+    // would get it.
+    const auto on_top = [&] { return desktop.windows.topmost_at(window, px, py); };
+    if (!on_top()) {
+        desktop.windows.activate(window);
+        if (!poll_until(kWindowManagerLimit, kWindowManagerInterval, on_top)) return false;
+    }
+    desktop.windows.move_pointer(px, py);
     pause(30ms);
     desktop.windows.left_button(true);
     pause(20ms);
     desktop.windows.left_button(false);
     pause(30ms);
+    return true;
 }
 
 bool paste_exact_text(DriverDesktop& desktop, const AppWindow& app, const std::string& value,
@@ -111,18 +125,16 @@ bool paste_exact_text(DriverDesktop& desktop, const AppWindow& app, const std::s
     desktop.windows.press_keys({keysym::kBackSpace});
     pause(25ms);
     // The focus may have moved while the clipboard was being taken: the paste key is pressed
-    // only into the application's window. A selection that cannot be taken leaves the box
-    // empty; the drive goes on, as with any other step the application did not take.
-    bool pasted = true;
-    desktop.clipboard->paste(
-        value, secret ? std::optional<pid_t>(app.pid) : std::nullopt,
+    // only into the application's window. The paste is done when the application (or, under
+    // Wine, its session's clipboard process) has received the text.
+    return desktop.clipboard->paste(
+        value, secret, [&](pid_t requestor) { return takes_pastes_for(app.pid, requestor); },
         [&] {
-            pasted = is_active(desktop, app.id);
-            if (pasted) desktop.windows.press_keys({keysym::kControl, keysym::kV});
-            return pasted;
+            if (!is_active(desktop, app.id)) return false;
+            desktop.windows.press_keys({keysym::kControl, keysym::kV});
+            return true;
         },
         kPasteSettle, kPasteLimit);
-    return pasted;
 }
 
 bool press_key(DriverDesktop& desktop, const AppWindow& app, std::uint32_t keysym) {

@@ -58,17 +58,20 @@ bool activate_by_title(DriverDesktop& desktop, std::string_view title);
 bool ensure_active(DriverDesktop& desktop, const AppWindow& app);
 
 // A left click at Left + width × x, Top + height × y of the window's outer rectangle, with
-// the pauses around the button press; nothing when the rectangle cannot be read or is not
-// larger than `min_width` by `min_height`.
-void click_relative(DriverDesktop& desktop, platform::XWindowId window, double x, double y,
+// the pauses around the button press; nothing (and true) when the rectangle is not larger
+// than `min_width` by `min_height`. The window must be what shows at that point: when another
+// window is above it there, it is activated and raised and given the window manager's time;
+// false, with no click, when it is still covered then or has gone.
+bool click_relative(DriverDesktop& desktop, platform::XWindowId window, double x, double y,
                     int min_width = 0, int min_height = 0);
 
 // Clears the focused box (Control+A, BackSpace) and pastes `value` into it through the
 // clipboard, so that no typed key carries the value and every character arrives unchanged;
-// the clipboard has no owner afterwards. Nothing for an empty value. A `secret` is marked for
-// clipboard managers and served to the application's process alone. Every key goes to the
-// application's window: false, with nothing typed or pasted, when it is not the active window
-// (ensure_active).
+// the clipboard has no owner afterwards. Nothing for an empty value. Every key goes to the
+// application's window. True only when the application took the text (takes_pastes_for):
+// false when its window is not the active one (ensure_active; nothing is typed or pasted
+// then) or nothing of the application asked for the text within 10 s. A `secret` is marked for
+// clipboard managers and served to the application alone.
 bool paste_exact_text(DriverDesktop& desktop, const AppWindow& app, const std::string& value,
                       bool secret = false);
 

@@ -1,8 +1,13 @@
-// One drive at a time on a display, across processes: two drivers at once would share the
+// One drive at a time on an X server, across processes: two drivers at once would share the
 // clipboard and the keyboard focus and type one patient's card number, or the officer's
 // credentials, into the window the other is filling. The kiosk keeps its own drives apart;
-// this lock also keeps apart those of two programs (two kiosks, a warm-up beside a launch).
+// this lock also keeps apart those of two programs (two kiosks, a warm-up beside a launch),
+// whatever their environments say: the lock is named after the X server the driver is
+// connected to, not after the DISPLAY text (":0", "unix:0" and ":0.0" are one server), in a
+// folder that depends on the user alone.
 #pragma once
+
+#include <sys/socket.h>
 
 #include <chrono>
 #include <expected>
@@ -29,13 +34,18 @@ class DriveLock {
     int fd_;
 };
 
-// The lock file of `display` (DISPLAY's value): in $XDG_RUNTIME_DIR, else in /tmp/kps-<uid>,
-// named for the display without its screen number ("kps-biometric-drive-:1.lock").
-std::filesystem::path drive_lock_path(std::string_view display);
+// The X server at the other end of a connection's socket, as a file name: "x<n>" for display
+// number n of this computer (its socket /tmp/.X11-unix/X<n>, named or abstract, or TCP port
+// 6000 + n on a loopback address), else the socket's address with "/" replaced.
+std::string server_name(const sockaddr* peer, socklen_t length);
 
-// Waits at most `wait` for the lock of DISPLAY's display; fails with kDriveBusyText when
-// another driver still holds it then. When the lock file cannot be opened at all the drive
-// goes on unlocked: the lock orders drives, it does not decide whether one may run.
+// The lock file of the X server that DISPLAY leads to, in /tmp/kps-<uid> (created for this
+// user alone when missing): "kps-biometric-drive-x0.lock". Fails with a description when the
+// server cannot be reached or the folder is not this user's own.
+std::expected<std::filesystem::path, std::string> drive_lock_path();
+
+// Waits at most `wait` for the lock; fails with kDriveBusyText when another driver still holds
+// it then, and with a description when the lock cannot be made: a drive never runs unlocked.
 std::expected<DriveLock, std::string> take_drive_lock(std::chrono::milliseconds wait);
 
 }  // namespace kps::biometric_driver

@@ -2,8 +2,8 @@
 // known to the desktop by UI Automation identifiers (txtUsername, txtPassword, btnLogin,
 // txtpsnoka, chNoka, lblUsername), which a program running under Wine does not expose to X11:
 // every look-up of them takes its "not found" branch here, as the drive was laid out to do
-// (relative clicks, Tab and Enter, the full wait for the card box). Whether the login went
-// through is judged by the window: the login form gives way to the dashboard in the same
+// (relative clicks, Tab and Enter, the full wait for the card box). The login form and the
+// dashboard are told apart by the window: the login form gives way to the dashboard in the same
 // window, which then has another title or size.
 #include <algorithm>
 #include <array>
@@ -40,6 +40,9 @@ constexpr milliseconds kDashboardLimit = 20000ms;
 constexpr milliseconds kDashboardInterval = 200ms;
 // The card box cannot be looked up, so its whole wait is given to the dashboard to come up.
 constexpr milliseconds kCardBoxLimit = 2000ms;
+
+// The window note of the login form's look (form_of).
+constexpr std::string_view kLoginFormNote = "_KPS_LOGIN_FORM";
 
 constexpr std::string_view kNotFound = "Jendela aplikasi sidik jari tidak ditemukan";
 constexpr std::string_view kClosedOpening = "Jendela aplikasi sidik jari tertutup saat dibuka";
@@ -135,6 +138,24 @@ std::optional<WindowLook> look_of(DriverDesktop& desktop, XWindowId window) {
     return WindowLook{shown->title, rect->width, rect->height};
 }
 
+// The login form's look as a note on the window: "<width>x<height> <title>".
+std::string note_of(const WindowLook& look) {
+    return std::to_string(look.width) + "x" + std::to_string(look.height) + " " + look.title;
+}
+
+// What a running application's window shows. Its controls cannot be looked up, so the driver
+// leaves a note of the login form's look on the window when it logs in; a window that still
+// looks so shows its login form (a login refused before), any other look its dashboard.
+// Without the note (a window the driver has not logged in) it cannot be told.
+enum class Form { Login, Dashboard, Unknown };
+
+Form form_of(DriverDesktop& desktop, XWindowId window) {
+    const auto note = desktop.windows.text_property(window, kLoginFormNote);
+    const auto now = look_of(desktop, window);
+    if (!note || !now) return Form::Unknown;
+    return *note == note_of(*now) ? Form::Login : Form::Dashboard;
+}
+
 std::expected<void, std::string> log_in(DriverDesktop& desktop, const AppWindow& app,
                                         const DriverInputs& inputs) {
     const auto failed = [] { return std::unexpected(std::string(kNoDashboard)); };
@@ -142,7 +163,10 @@ std::expected<void, std::string> log_in(DriverDesktop& desktop, const AppWindow&
     activate_by_title(desktop, kActivationTitle);
     pause(100ms);
     const std::optional<WindowLook> login_form = look_of(desktop, app.id);
-    click_relative(desktop, app.id, 0.544, 0.365, kMinWidth, kMinHeight);  // user box
+    if (login_form) desktop.windows.set_text_property(app.id, kLoginFormNote, note_of(*login_form));
+    if (!click_relative(desktop, app.id, 0.544, 0.365, kMinWidth, kMinHeight)) {  // user box
+        return failed();
+    }
     pause(60ms);
     if (!paste_exact_text(desktop, app, inputs.officer_user)) return failed();
     pause(60ms);
@@ -174,7 +198,9 @@ std::expected<void, std::string> type_card_number(DriverDesktop& desktop, const 
     focus_window(desktop, app.id);
     activate_by_title(desktop, kActivationTitle);
     pause(bound(kCardBoxLimit));
-    click_relative(desktop, app.id, 0.50, 0.28, kMinWidth, kMinHeight);  // card box
+    if (!click_relative(desktop, app.id, 0.50, 0.28, kMinWidth, kMinHeight)) {  // card box
+        return std::unexpected(std::string(kNoDashboard));
+    }
     pause(30ms);
     if (!paste_exact_text(desktop, app, card)) return std::unexpected(std::string(kNoDashboard));
     pause(40ms);
@@ -191,9 +217,19 @@ std::expected<void, std::string> drive_fingerprint(DriverDesktop& desktop,
                                                    const DriverInputs& inputs) {
     std::optional<AppWindow> window =
         find_running(kProcessName, [&] { return find_after_window(desktop); });
-
-    // An application already running shows its login form or its dashboard, which only its
-    // controls tell apart; they cannot be looked up, so it counts as on its dashboard.
+    if (window) {
+        focus_window(desktop, window->id);
+        const Form form = form_of(desktop, window->id);
+        if (form == Form::Login) {
+            if (auto logged_in = log_in(desktop, *window, inputs); !logged_in) return logged_in;
+        } else if (form == Form::Unknown) {
+            // A card number must never go into a login box: an application whose form cannot
+            // be told is ended and started afresh, like a hung one, and logged in.
+            platform::kill_processes_named(kProcessName);
+            pause(kAfterKill);
+            window.reset();
+        }
+    }
     if (!window) {
         auto started = start_and_wait_for_login(desktop, inputs);
         if (!started) return std::unexpected(started.error());
@@ -206,8 +242,8 @@ std::expected<void, std::string> drive_fingerprint(DriverDesktop& desktop,
         desktop.windows.sync();
         return {};
     }
-    // A window that went away just before the card number is typed ends the drive quietly.
-    if (!shown_window(desktop, window->id)) return {};
+    // A window that went away before the card number is typed: no patient got a form.
+    if (!shown_window(desktop, window->id)) return std::unexpected(std::string(kNotFound));
     return type_card_number(desktop, *window, inputs.card_number);
 }
 

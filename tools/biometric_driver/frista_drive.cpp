@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "app_search.h"
 #include "drives.h"
@@ -36,6 +37,8 @@ constexpr milliseconds kSettleLimit = 8000ms;
 constexpr milliseconds kSettleInterval = 100ms;
 constexpr milliseconds kDashboardLimit = 15000ms;
 constexpr milliseconds kDashboardInterval = 150ms;
+// The window manager's and FRISTA's time to close a pop-up; not scaled.
+constexpr milliseconds kPopupCloseLimit = 2000ms;
 
 constexpr std::string_view kNotFound = "Jendela FRISTA tidak ditemukan";
 constexpr std::string_view kLoginInactive = "Jendela login FRISTA tidak aktif";
@@ -135,20 +138,42 @@ std::expected<FristaWindow, std::string> find_or_start(DriverDesktop& desktop,
     return *window;
 }
 
+// Closes FRISTA's own dialogs and owned windows (the warning of a login it refused before): one
+// left over the login form would take the clicks meant for the form. A close is a request: one
+// that stays is given the window manager's time, after which the click check decides.
+void close_own_popups(DriverDesktop& desktop, pid_t frista) {
+    const auto popups = [&] {
+        std::vector<platform::XWindowId> found;
+        for (const auto& window : desktop.windows.client_windows()) {
+            if (window.visible && window.pid == frista &&
+                (window.dialog_type || window.transient)) {
+                found.push_back(window.id);
+            }
+        }
+        return found;
+    };
+    const auto open = popups();
+    if (open.empty()) return;
+    for (const auto id : open) desktop.windows.request_close(id);
+    poll_until(kPopupCloseLimit, kSettleInterval, [&] { return popups().empty(); });
+}
+
 std::expected<FristaWindow, std::string> log_in(DriverDesktop& desktop, FristaWindow window,
                                                 const DriverInputs& inputs) {
     const auto inactive = [] { return std::unexpected(std::string(kLoginInactive)); };
+    close_own_popups(desktop, window.app.pid);
     center_window(desktop, window.app.id, kLoginSize);
     pause(250ms);
     if (auto front = bring_forward(desktop, window, kLoginInactive); !front) {
         return std::unexpected(front.error());
     }
-    click_relative(desktop, window.app.id, 0.50, 0.42);  // user box
+    if (!click_relative(desktop, window.app.id, 0.50, 0.42)) return inactive();  // user box
     if (!paste_exact_text(desktop, window.app, inputs.officer_user)) return inactive();
     if (!press_key(desktop, window.app, keysym::kTab)) return inactive();
     pause(100ms);
     if (!paste_exact_text(desktop, window.app, inputs.officer_password, true)) return inactive();
-    click_relative(desktop, window.app.id, 0.50, 0.74);  // login button, pressed once
+    // The login button, pressed once.
+    if (!click_relative(desktop, window.app.id, 0.50, 0.74)) return inactive();
 
     std::optional<FristaWindow> dashboard;
     const auto deadline = std::chrono::steady_clock::now() + bound(kDashboardLimit);
@@ -191,8 +216,8 @@ std::expected<void, std::string> drive_frista(DriverDesktop& desktop, const Driv
     if (auto front = bring_forward(desktop, *window, kDashboardInactive); !front) return front;
     // The input box cannot be looked up: the click at the centre lands in it. No Enter: FRISTA
     // starts the recognition itself.
-    click_relative(desktop, window->app.id, 0.50, 0.50);
-    if (!paste_exact_text(desktop, window->app, inputs.card_number)) {
+    if (!click_relative(desktop, window->app.id, 0.50, 0.50) ||
+        !paste_exact_text(desktop, window->app, inputs.card_number)) {
         return std::unexpected(std::string(kDashboardInactive));
     }
     desktop.windows.sync();

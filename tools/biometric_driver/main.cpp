@@ -1,12 +1,14 @@
-// kps-biometric-driver fingerprint|frista: logs the hospital's officer into the insurer's
-// biometric application and types the patient's card number into it, or, with an empty card
-// number, leaves it logged in and minimised (warm-up). Started by the kiosk with its values in
-// BIOMETRIC_OFFICER_USER, BIOMETRIC_OFFICER_PASSWORD, BIOMETRIC_CARD_NUMBER and
-// BIOMETRIC_APP_PATH. Exit status 0 on success; 1 with the reason on standard error.
+// kps-biometric-driver fingerprint|frista [warm-up]: logs the hospital's officer into the
+// insurer's biometric application and types the patient's card number into it, or, in the
+// warm-up form, leaves it logged in and minimised. The kiosk hands it the officer's user name
+// and password, the card number (none for the warm-up) and the application's path on its
+// standard input (driver_inputs.h). Exit status 0 on success; 1 with the reason on standard
+// error.
 #include <chrono>
 #include <cstdio>
 #include <string_view>
 
+#include "biometric/card_number.h"
 #include "drive_lock.h"
 #include "drives.h"
 #include "timing.h"
@@ -27,20 +29,28 @@ int fail(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Taken out of the environment before anything is started.
-    const DriverInputs inputs = take_driver_inputs();
-    const std::string_view app = argc == 2 ? argv[1] : "";
-    if (app != "fingerprint" && app != "frista") {
-        return fail("usage: kps-biometric-driver fingerprint|frista");
+    const std::string_view app = argc >= 2 ? argv[1] : "";
+    const std::string_view form = argc == 3 ? argv[2] : "";
+    if ((app != "fingerprint" && app != "frista") || argc > 3 || (argc == 3 && form != "warm-up")) {
+        return fail("usage: kps-biometric-driver fingerprint|frista [warm-up]");
     }
-    const auto turn = take_drive_lock(bound(kTurnWait));
-    if (!turn) return fail(turn.error());
+    const auto inputs = read_driver_inputs();
+    if (!inputs) return fail("kps-biometric-driver: " + inputs.error());
+    // Checked before anything starts: only a card number is ever typed into the card box, and
+    // a patient's drive never turns into a warm-up.
+    const bool warm_up = form == "warm-up";
+    if (warm_up ? !inputs->card_number.empty()
+                : !kps::biometric::is_card_number(inputs->card_number)) {
+        return fail(kps::biometric::kCardNumberRefusal);
+    }
     auto desktop = open_desktop();
     if (!desktop) {
         return fail(app == "frista" ? "Jendela FRISTA tidak ditemukan"
                                     : "Jendela aplikasi sidik jari tidak ditemukan");
     }
+    const auto turn = take_drive_lock(bound(kTurnWait));
+    if (!turn) return fail(turn.error());
     const auto driven =
-        app == "frista" ? drive_frista(*desktop, inputs) : drive_fingerprint(*desktop, inputs);
+        app == "frista" ? drive_frista(*desktop, *inputs) : drive_fingerprint(*desktop, *inputs);
     return driven ? 0 : fail(driven.error());
 }

@@ -1,0 +1,226 @@
+// The driver's clipboard paste against a real Windows program under Debian's Wine: its notepad
+// in a Wine prefix of the test's own, on a private Xvfb display with openbox. Under Wine a
+// program's paste is asked of the X server by its session's explorer.exe, not by the program;
+// the officer's password must still reach notepad, and no other X client may get it.
+#include <gtest/gtest.h>
+// After gtest: Xlib's None macro breaks gtest's headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "desktop_steps.h"
+#include "platform/x11_desktop.h"
+#include "run_process.h"
+#include "running_process.h"
+#include "x_properties.h"
+#include "x_session_suite.h"
+
+namespace kps::biometric_driver {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kUser = "petugas01";
+const std::string kPassword = "ra hasia\"'{x}+^%~";
+
+template <typename Check>
+bool within_ready_limit(Check check) {
+    const auto deadline = std::chrono::steady_clock::now() + tools::kReadyLimit;
+    while (!check()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+// Asks CLIPBOARD's owner for its text as UTF8_STRING, as any X program may: the bytes, or
+// nullopt when the owner refused. Waits for the answer under the ready limit.
+std::optional<std::string> ask_clipboard(Display* display, Window window) {
+    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    const Atom property = XInternAtom(display, "KPS_TEST_PASTE", False);
+    XConvertSelection(display, clipboard, XInternAtom(display, "UTF8_STRING", False), property,
+                      window, CurrentTime);
+    XFlush(display);
+    XEvent event;
+    if (!within_ready_limit(
+            [&] { return XCheckTypedWindowEvent(display, window, SelectionNotify, &event); })) {
+        return std::nullopt;
+    }
+    if (event.xselection.property == None) return std::nullopt;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, window, property, 0, 1 << 16, True, AnyPropertyType, &type, &format,
+                       &count, &after, &data);
+    std::string text;
+    if (data != nullptr) {
+        text.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+    }
+    return text;
+}
+
+// A plain X client that asks every new CLIPBOARD owner for its text, on a thread of its own.
+class ClipboardReader {
+  public:
+    ClipboardReader() : thread_([this] { run(); }) {}
+    ~ClipboardReader() { stop(); }
+    void stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    bool ready() const { return ready_; }
+    std::vector<std::string> texts() {
+        std::lock_guard lock(mutex_);
+        return texts_;
+    }
+    int refusals() const { return refusals_; }
+
+  private:
+    void run() {
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr) return;
+        const Window window =
+            XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+        ready_ = true;
+        Window last_owner = None;
+        while (!stop_) {
+            const Window owner = XGetSelectionOwner(display, clipboard);
+            if (owner != None && owner != last_owner) {
+                if (auto text = ask_clipboard(display, window)) {
+                    std::lock_guard lock(mutex_);
+                    texts_.push_back(*text);
+                } else {
+                    ++refusals_;
+                }
+            }
+            last_owner = owner;
+            std::this_thread::sleep_for(2ms);
+        }
+        XCloseDisplay(display);
+    }
+
+    std::atomic<bool> stop_ = false;
+    std::atomic<bool> ready_ = false;
+    std::atomic<int> refusals_ = 0;
+    std::mutex mutex_;
+    std::vector<std::string> texts_;
+    std::thread thread_;
+};
+
+class WinePasteX11 : public tools::XSessionSuite {
+  protected:
+    void SetUp() override {
+        XSessionSuite::SetUp();
+        char pattern[] = "/tmp/kps-wine.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        // No Mono or Gecko installer dialogs while the prefix is made; no debug output.
+        wine_env_ = {{"WINEPREFIX", (root_ / "prefix").string()},
+                     {"WINEDEBUG", "-all"},
+                     {"WINEDLLOVERRIDES", "mscoree,mshtml="}};
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        display_ = XOpenDisplay(nullptr);
+        ASSERT_NE(display_, nullptr);
+    }
+    void TearDown() override {
+        notepad_.reset();
+        // The prefix's wineserver and explorer.exe outlive notepad.
+        tools::run_process({"wineserver", "-k"}, wine_env_);
+        if (display_ != nullptr) XCloseDisplay(display_);
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    // Notepad's window, once it shows.
+    Window start_notepad() {
+        tools::RunningProcess boot({"wineboot", "-i"}, wine_env_);
+        EXPECT_TRUE(boot.wait_exit(tools::kReadyLimit).has_value()) << "wineboot did not end";
+        notepad_.emplace(std::vector<std::string>{"wine", "notepad"}, wine_env_);
+        Window found = None;
+        within_ready_limit([&] {
+            for (unsigned long window : tools::property_longs(display_, DefaultRootWindow(display_),
+                                                              "_NET_CLIENT_LIST", XA_WINDOW)) {
+                XClassHint hint{};
+                if (XGetClassHint(display_, window, &hint) == 0) continue;
+                const bool notepad = std::string(hint.res_name) == "notepad.exe";
+                XFree(hint.res_name);
+                XFree(hint.res_class);
+                if (notepad) found = window;
+            }
+            return found != None;
+        });
+        return found;
+    }
+
+    fs::path root_;
+    std::map<std::string, std::string> wine_env_;
+    Display* display_ = nullptr;
+    std::optional<tools::RunningProcess> notepad_;
+};
+
+TEST_F(WinePasteX11, ThePasswordReachesNotepadThroughItsWineSessionAndNoOtherClient) {
+    const Window window = start_notepad();
+    ASSERT_NE(window, static_cast<Window>(None)) << "notepad's window did not show";
+    const auto pid = tools::property_longs(display_, window, "_NET_WM_PID", XA_CARDINAL);
+    ASSERT_EQ(pid.size(), 1u);
+    auto desktop = open_desktop();
+    ASSERT_TRUE(desktop.has_value());
+    const AppWindow app{window, static_cast<pid_t>(pid.front())};
+    ASSERT_TRUE(ensure_active(*desktop, app) ||
+                within_ready_limit([&] { return ensure_active(*desktop, app); }))
+        << "notepad did not become the active window";
+
+    ClipboardReader reader;
+    ASSERT_TRUE(within_ready_limit([&] { return reader.ready(); }));
+    // A plain value is served to every client: the reader was in a position to take it. A
+    // notepad just shown may not take keys yet (Wine gives it the focus in its own time), and a
+    // loaded machine may hold Wine past a paste's limit: each paste is made until it is taken,
+    // which the box is cleared for every time.
+    EXPECT_TRUE(within_ready_limit([&] { return paste_exact_text(*desktop, app, kUser); }))
+        << "notepad did not take the user name";
+    // The password replaces it and goes to notepad alone.
+    EXPECT_TRUE(within_ready_limit([&] {
+        return paste_exact_text(*desktop, app, kPassword, true);
+    })) << "notepad did not take the password";
+    reader.stop();
+    EXPECT_GE(std::ranges::count(reader.texts(), kUser), 1) << "the reader never read a paste";
+    EXPECT_EQ(std::ranges::count(reader.texts(), kPassword), 0) << "another client got it";
+    EXPECT_GE(reader.refusals(), 1) << "the reader never asked for the password";
+
+    // Read notepad's text back: select it all and copy it; Wine then offers it as CLIPBOARD.
+    ASSERT_TRUE(ensure_active(*desktop, app));
+    desktop->windows.press_keys({platform::keysym::kControl, platform::keysym::kA});
+    desktop->windows.press_keys({platform::keysym::kControl, 0x0063});  // Control+C
+    desktop->windows.sync();
+    const Window own =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    std::optional<std::string> copied;
+    EXPECT_TRUE(within_ready_limit([&] {
+        if (XGetSelectionOwner(display_, XInternAtom(display_, "CLIPBOARD", False)) == None) {
+            return false;
+        }
+        copied = ask_clipboard(display_, own);
+        return copied == kPassword;
+    })) << "notepad holds \""
+        << copied.value_or("(nothing)") << "\"";
+}
+
+}  // namespace
+}  // namespace kps::biometric_driver
