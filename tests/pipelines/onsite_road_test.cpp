@@ -134,22 +134,30 @@ TEST(OnsiteRoad, VisitWriteFailingAfterTheSepCarriesTheSepNumber) {
     EXPECT_EQ(road.requests_to(kSepInsertPath).size(), 1u);
 }
 
-TEST(OnsiteRoad, AcceptedReplyWithoutSepNumberWritesNoVisit) {
+// The SEP may exist: no visit is written, and a retry of the card that day sends no insert.
+TEST(OnsiteRoad, AcceptedReplyWithoutSepNumberWritesNoVisitAndRefusesTheRetry) {
     CheckinRoad road(with_reply(demo_fixtures(), "POST", kSepInsertPath,
                                 {{"json",
                                   {{"metaData", {{"code", "200"}, {"message", "OK"}}},
                                    {"response", {{"sep", Json::object()}}}}}}));
     const auto r = road.run("submit_sep_dan_registrasi",
                             {{"payload", onsite_payload("000004", "0004444444444")}});
-    EXPECT_EQ(answer(r),
-              Json({{"error",
-                     "Gagal Bridging BPJS VClaim: Balasan BPJS tidak memuat nomor SEP (noSep)"}}))
-        << r.err;
+    const Json unknown = {{"error",
+                           "Status penerbitan SEP tidak dapat dipastikan (Balasan BPJS tidak "
+                           "memuat nomor SEP (noSep)). Silakan menuju ke Loket Admisi / "
+                           "Pendaftaran."}};
+    EXPECT_EQ(answer(r), unknown) << r.err;
     EXPECT_NE(r.err.find("[VESTRA-BACKEND] [STEP 2] ❌ FORENSIK AUDIT: Insert SEP diterima BPJS "
                          "tanpa nomor SEP untuk No. RM 000004"),
               std::string::npos)
         << r.err;
     EXPECT_EQ(scalar(road, "SELECT count(*) FROM reg_periksa WHERE no_rkm_medis = '000004'"), "1");
+
+    road.insurer().set_fixtures(demo_fixtures());
+    const auto retry = road.run("submit_sep_dan_registrasi",
+                                {{"payload", onsite_payload("000004", "0004444444444")}});
+    EXPECT_EQ(answer(retry), unknown) << retry.err;
+    EXPECT_EQ(road.requests_to(kSepInsertPath).size(), 1u) << "a second insert was sent";
 }
 
 // Another kiosk issuing an SEP for the same card holds the card's lock: refused at once,

@@ -155,7 +155,7 @@ TEST(SepRecordRoad, AnInsertWithAnUnknownOutcomeRefusesTheRetry) {
                   std::string::npos)
             << first.err;
         EXPECT_NE(first.err.find("Request: {\"request\":{\"t_sep\""), std::string::npos);
-        EXPECT_NE(journal_text(road).find("\"type\":\"unknown\""), std::string::npos);
+        EXPECT_NE(journal_text(road).find("\"unknown\":"), std::string::npos) << journal_text(road);
 
         road.insurer().set_fixtures(demo_fixtures());  // the insurer answers again
         const auto retry = road.run("submit_sep_dan_registrasi", {{"payload", payload}});
@@ -188,7 +188,10 @@ TEST(SepRecordRoad, AnInsertThatTimesOutAfterSendingIsReportedAsATimeOut) {
                              .visit = "No. RM 000004",
                              .bridging_format = "Gagal Bridging BPJS VClaim: {}",
                              .no_credentials = "-"},
-                            {"0004444444444", today()});
+                            SepIntent{.road = "onsite",
+                                      .no_kartu = "0004444444444",
+                                      .tanggal = today(),
+                                      .visit = "No. RM 000004"});
     const std::string err = ::testing::internal::GetCapturedStderr();
     ASSERT_FALSE(issued);
     EXPECT_TRUE(
@@ -299,7 +302,7 @@ TEST(SepRecordRoad, TwelveOnsiteCheckinsAtOnceEachGetTheirSepRecorded) {
                   fmt::format("9000{:02}", i));
     }
     EXPECT_EQ(road.requests_to(kSepInsertPath).size(), static_cast<std::size_t>(kCheckins));
-    EXPECT_FALSE(std::filesystem::exists(road.journal_path())) << journal_text(road);
+    EXPECT_EQ(journal_text(road), "") << "records written stay in the journal";
 }
 
 }  // namespace
