@@ -273,7 +273,8 @@ std::expected<CheckinContext, std::string> build_checkin_context(const db::DbPoo
                                                        : c.no_rujukan;
 
     // An earlier insert of this card today whose outcome is unknown may have issued the SEP.
-    if (auto unknown = refuse_after_unknown_outcome(journal, c.no_kartu, c.tanggal_periksa);
+    if (auto unknown = refuse_after_unknown_outcome(journal, c.no_kartu, c.tanggal_periksa,
+                                                    PendingIntents::Skip);
         !unknown) {
         return std::unexpected(unknown.error());
     }

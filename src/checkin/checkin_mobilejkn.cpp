@@ -227,8 +227,8 @@ std::expected<std::pair<std::string, SepBuildResult>, std::string> issue_and_rec
     const auto entries = read_sep_journal();
     if (!entries) return std::unexpected(journal_refusal(entries.error()));
     const std::vector<SepRecord> journal = sep_records(*entries);
-    if (auto unknown =
-            refuse_after_unknown_outcome(journal, context.no_kartu, context.tanggal_periksa);
+    if (auto unknown = refuse_after_unknown_outcome(journal, context.no_kartu,
+                                                    context.tanggal_periksa, PendingIntents::Count);
         !unknown) {
         return std::unexpected(unknown.error());
     }

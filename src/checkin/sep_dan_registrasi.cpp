@@ -325,7 +325,9 @@ std::expected<printing::TicketPrintData, std::string> run_sep_dan_registrasi(con
     if (!entries) return std::unexpected(journal_refusal(entries.error()));
     const std::vector<SepRecord> journal = sep_records(*entries);
     // An earlier insert of this card today whose outcome is unknown may have issued the SEP.
-    if (auto unknown = refuse_after_unknown_outcome(journal, o.no_kartu, o.today); !unknown) {
+    if (auto unknown =
+            refuse_after_unknown_outcome(journal, o.no_kartu, o.today, PendingIntents::Count);
+        !unknown) {
         return std::unexpected(unknown.error());
     }
     // 15

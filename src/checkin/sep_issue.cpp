@@ -52,8 +52,10 @@ std::string unknown_outcome_text(std::string_view cause) {
 
 std::expected<void, std::string> refuse_after_unknown_outcome(const std::vector<SepRecord>& journal,
                                                               std::string_view no_kartu,
-                                                              std::string_view tanggal) {
-    const SepRecord* unknown = journal_unknown_outcome(journal, no_kartu, tanggal);
+                                                              std::string_view tanggal,
+                                                              PendingIntents pending) {
+    const SepRecord* unknown =
+        journal_unknown_outcome(journal, no_kartu, tanggal, pending == PendingIntents::Count);
     if (unknown == nullptr) return {};
     if (!unknown->has_outcome) {
         common::log_err(

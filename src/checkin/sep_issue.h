@@ -57,13 +57,18 @@ std::string journal_refusal(std::string_view cause);
 // The reply when an SEP insert's outcome could not be read, `cause` saying why.
 std::string unknown_outcome_text(std::string_view cause);
 
+// Whether an intent without an outcome counts: under the card's lock it does (its check-in
+// ended in between, or lost its locks with its database session); before the lock it may be
+// a check-in of the card that is still running, which the lock refuses in its own words.
+enum class PendingIntents { Count, Skip };
+
 // Refuses with unknown_outcome_text when the journal holds an insert of that card and day
 // whose outcome is unknown: another request could issue a second SEP. An intent without an
-// outcome (its check-in ended in between, or is still waiting elsewhere) also gets a
-// FORENSIK AUDIT line with its request.
+// outcome also gets a FORENSIK AUDIT line with its request.
 std::expected<void, std::string> refuse_after_unknown_outcome(const std::vector<SepRecord>& journal,
                                                               std::string_view no_kartu,
-                                                              std::string_view tanggal);
+                                                              std::string_view tanggal,
+                                                              PendingIntents pending);
 
 // An SEP the insurer gave, and the id of its journal record.
 struct IssuedSep {

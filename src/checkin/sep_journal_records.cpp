@@ -253,10 +253,11 @@ std::int64_t journal_sep_count(const std::vector<SepRecord>& records, std::strin
 }
 
 const SepRecord* journal_unknown_outcome(const std::vector<SepRecord>& records,
-                                         std::string_view no_kartu, std::string_view tanggal) {
+                                         std::string_view no_kartu, std::string_view tanggal,
+                                         bool with_pending) {
     for (const SepRecord& r : records) {
-        if (r.state == SepRecord::State::Unknown && r.no_kartu == no_kartu &&
-            r.tanggal == tanggal) {
+        if (r.state == SepRecord::State::Unknown && (r.has_outcome || with_pending) &&
+            r.no_kartu == no_kartu && r.tanggal == tanggal) {
             return &r;
         }
     }

@@ -75,9 +75,11 @@ std::optional<std::string> journal_sep_of_visit(const std::vector<SepRecord>& re
 // Issued SEPs of a card on a day, of the emergency kind or the other.
 std::int64_t journal_sep_count(const std::vector<SepRecord>& records, std::string_view no_kartu,
                                std::string_view tanggal, bool emergency);
-// The first insert of that card and day whose outcome is unknown, if any.
+// The first insert of that card and day whose outcome is unknown, if any; intents without an
+// outcome line only when `with_pending`.
 const SepRecord* journal_unknown_outcome(const std::vector<SepRecord>& records,
-                                         std::string_view no_kartu, std::string_view tanggal);
+                                         std::string_view no_kartu, std::string_view tanggal,
+                                         bool with_pending = true);
 
 // Whether the same-day limit counts the row as an emergency SEP.
 bool is_emergency_sep(const db::SepRow& row);

@@ -70,6 +70,25 @@ TEST(OnsiteRoad, IssuesTheSepThenRegistersAndRecordsTheVisit) {
     EXPECT_LT(issued, numbered);
 }
 
+// The visit carries the record number and the codes as the hospital database stores them,
+// whatever spelling the caller sent that the database takes as the same.
+TEST(OnsiteRoad, VisitCarriesTheStoredRecordNumberAndCodes) {
+    CheckinRoad road;
+    Json payload = onsite_payload("000004 ", "0004444444444");
+    payload["kdPoliRS"] = "int";
+    payload["kdDokterRS"] = "d001 ";
+    const auto r = road.run("submit_sep_dan_registrasi", {{"payload", payload}});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    const std::string no_rawat = answer(r)["ok"]["no_rawat"].get<std::string>();
+    EXPECT_EQ(
+        road.db().rows("SELECT CONCAT('[', no_rkm_medis, ']'), CONCAT('[', kd_poli, ']'), "
+                       "CONCAT('[', kd_dokter, ']') FROM reg_periksa WHERE no_rawat = '" +
+                       no_rawat + "'"),
+        (std::vector<std::vector<std::optional<std::string>>>{{"[000004]", "[INT]", "[D001]"}}));
+    EXPECT_EQ(answer(r)["ok"]["poli"], "Poli Penyakit Dalam");
+    EXPECT_EQ(answer(r)["ok"]["dokter"], "dr. Andi, Sp.PD");
+}
+
 // Clinic and doctor must be known before an SEP is asked for.
 TEST(OnsiteRoad, EmptyOrUnknownClinicOrDoctorIsRefusedBeforeTheSep) {
     struct Case {
