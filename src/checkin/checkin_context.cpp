@@ -11,6 +11,7 @@
 #include "checkin/referral_resolution.h"
 #include "checkin/sep_issue.h"
 #include "checkin/sep_journal.h"
+#include "checkin/sep_journal_records.h"
 #include "checkin/visit_rules.h"
 #include "common/json_path.h"
 #include "common/local_clock.h"
@@ -227,7 +228,9 @@ std::expected<CheckinContext, std::string> build_checkin_context(const db::DbPoo
     }
 
     // 9. A visit gets one SEP, also one that waits in the journal for its record.
-    const std::vector<Json> journal = read_sep_journal();
+    const auto journal_entries = read_sep_journal();
+    if (!journal_entries) return std::unexpected(journal_refusal(journal_entries.error()));
+    const std::vector<SepRecord> journal = sep_records(*journal_entries);
     std::optional<std::string> known_sep = journal_sep_of_visit(journal, c.no_rawat);
     if (const auto existing = db::find_sep_of_visit(pool, c.no_rawat);
         existing && *existing && !common::trim_unicode(**existing).empty()) {
@@ -270,7 +273,8 @@ std::expected<CheckinContext, std::string> build_checkin_context(const db::DbPoo
                                                        : c.no_rujukan;
 
     // An earlier insert of this card today whose outcome is unknown may have issued the SEP.
-    if (auto unknown = refuse_after_unknown_outcome(journal, {c.no_kartu, c.tanggal_periksa});
+    if (auto unknown = refuse_after_unknown_outcome(journal, c.no_kartu, c.tanggal_periksa,
+                                                    PendingIntents::Skip);
         !unknown) {
         return std::unexpected(unknown.error());
     }

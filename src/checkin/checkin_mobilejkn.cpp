@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
-
 #include "checkin/antrean_sync.h"
 #include "checkin/checkin_context.h"
 #include "checkin/checkin_lock.h"
@@ -13,11 +11,10 @@
 #include "checkin/sep_issue.h"
 #include "checkin/sep_issue_locks.h"
 #include "checkin/sep_journal.h"
+#include "checkin/sep_journal_records.h"
 #include "checkin/sep_journal_replay.h"
 #include "checkin/sep_request.h"
-#include "checkin/unrecorded_sep.h"
 #include "common/json_path.h"
-#include "common/local_clock.h"
 #include "common/log.h"
 #include "common/unicode_trim.h"
 #include "config/app_config.h"
@@ -101,16 +98,24 @@ db::BridgingSepInsert sep_record(const std::string& no_sep, const CheckinContext
     };
 }
 
-// Step 14 on the locked session: the SEP record and the booking status, in one transaction.
-// A record the database does not take goes to the SEP journal whole, to be written later: the
-// SEP exists at the insurer and is the patient's.
-void record_sep(db::Session& session, FittedSep& fitted, const std::string& no_sep,
-                const CheckinContext& c) {
+// Step 14 on the locked session: the SEP record and the booking status, in one transaction,
+// once the visit is seen again to have no other SEP (the locks of a session the server lost
+// no longer keep another kiosk out). A record the database does not take stays in the
+// journal, to be written back later: the SEP exists at the insurer and is the patient's.
+std::expected<void, std::string> record_sep(db::Session& session, FittedSep& fitted,
+                                            const IssuedSep& issued, const CheckinContext& c) {
     log_out("[VESTRA-BACKEND] [STEP 4] Simpan bridging_sep & update referensi_mobilejkn_bpjs...");
-    db::set_sep_value(fitted.row, *fitted.columns, "no_sep", no_sep);
+    db::set_sep_value(fitted.row, *fitted.columns, "no_sep", issued.no_sep);
+    std::optional<std::string> other_sep;
     auto write = [&]() -> std::expected<void, std::string> {
         auto tx = db::Transaction::begin(session);
         if (!tx) return std::unexpected(tx.error().message);
+        auto other = db::find_sep_of_visit_for_update(session, c.no_rawat);
+        if (!other) return std::unexpected(other.error().message);
+        if (*other && !common::trim_unicode(**other).empty()) {
+            other_sep = **other;
+            return std::unexpected(std::string());
+        }
         auto stored = db::write_bridging_sep(session, fitted.row);
         if (!stored) {
             log_err("[VESTRA-BACKEND] [STEP 4] ❌ FORENSIK AUDIT: Gagal insert ke bridging_sep: {}",
@@ -137,8 +142,27 @@ void record_sep(db::Session& session, FittedSep& fitted, const std::string& no_s
         if (!committed) return std::unexpected(committed.error().message);
         return {};
     };
-    if (write()) return;
-    journal_unrecorded_sep(mobilejkn_sep_entry(fitted.row, c.is_mjkn), "[STEP 4]");
+    if (write()) {
+        finish_sep_record(issued.record_id);
+        return {};
+    }
+    if (other_sep) {
+        log_err(
+            "[VESTRA-BACKEND] [STEP 4] ❌ FORENSIK AUDIT: SEP {} tidak disimpan untuk No. Rawat {}: "
+            "kunjungan itu sudah memiliki SEP {} di SIMRS. SEP {} tetap di jurnal SEP kiosk; cek "
+            "di VClaim.",
+            issued.no_sep, c.no_rawat, *other_sep, issued.no_sep);
+        return std::unexpected(fmt::format(
+            "Kunjungan No. Rawat {} sudah memiliki SEP {} di SIMRS, sedangkan SEP {} baru terbit "
+            "di "
+            "BPJS.\n\nSilakan menuju ke Loket Admisi / Pendaftaran dengan nomor SEP {}.",
+            c.no_rawat, *other_sep, issued.no_sep, issued.no_sep));
+    }
+    log_err(
+        "[VESTRA-BACKEND] [STEP 4] ❌ FORENSIK AUDIT: SEP {} (No. Kartu {}) dicatat di jurnal SEP "
+        "kiosk dan akan disimpan ke SIMRS saat database menerimanya",
+        issued.no_sep, c.no_kartu);
+    return {};
 }
 
 std::string jenis_kunjungan(const SepBuildResult& sep) {
@@ -187,30 +211,12 @@ printing::TicketPrintData ticket(const std::string& no_sep, const CheckinContext
     return record;
 }
 
-// Steps 10 to 14. The same-day limit is looked at early, the request and the record are
-// prepared, and then under the locks of the visit and the card, on their session alone, the
-// checks that another check-in could have made stale are made again, the SEP is asked for and
-// recorded.
+// Steps 10 to 14, under the locks of the visit and the card, on their session alone: the
+// checks that another check-in could have made stale, the same-day limit counted once, the
+// request, the insert written ahead in the journal, and the record.
 std::expected<std::pair<std::string, SepBuildResult>, std::string> issue_and_record(
     const db::DbPool& pool, const bpjs::BpjsClient& client, const config::AppConfig& config,
     const CheckinContext& context, const Json& payload) {
-    const bool emergency = is_emergency_visit(context);
-    const SepSubject subject{context.no_kartu, context.tanggal_periksa};
-    // 10
-    auto limit =
-        check_same_day_sep_limit(pool, context.no_kartu, context.tanggal_periksa, emergency,
-                                 journal_sep_count(read_sep_journal(), context.no_kartu,
-                                                   context.tanggal_periksa, emergency));
-    if (!limit) return std::unexpected(limit.error());
-    // 11
-    auto sep = build_sep_request(pool, client, context, payload);
-    if (!sep) return std::unexpected(sep.error());
-    const std::string peserta =
-        sep->jenis_peserta.empty() ? context.pasien.png_jawab : sep->jenis_peserta;
-    const std::string asal = sep->asal_rujukan == "2" ? "2. Faskes 2(RS)" : "1. Faskes 1";
-    auto fitted = fit_sep_record(pool, sep_record("", context, *sep, peserta, asal));
-    if (!fitted) return std::unexpected(fitted.error());
-
     auto locks =
         acquire_sep_issue_locks(pool,
                                 {visit_lock_name(config.database.database, context.no_rawat),
@@ -218,8 +224,12 @@ std::expected<std::pair<std::string, SepBuildResult>, std::string> issue_and_rec
                                 context.no_rawat);
     if (!locks) return std::unexpected(locks.error());
     db::Session& session = locks->session();
-    const std::vector<Json> journal = read_sep_journal();
-    if (auto unknown = refuse_after_unknown_outcome(journal, subject); !unknown) {
+    const auto entries = read_sep_journal();
+    if (!entries) return std::unexpected(journal_refusal(entries.error()));
+    const std::vector<SepRecord> journal = sep_records(*entries);
+    if (auto unknown = refuse_after_unknown_outcome(journal, context.no_kartu,
+                                                    context.tanggal_periksa, PendingIntents::Count);
+        !unknown) {
         return std::unexpected(unknown.error());
     }
     auto existing = db::find_sep_of_visit(session, context.no_rawat);
@@ -231,10 +241,20 @@ std::expected<std::pair<std::string, SepBuildResult>, std::string> issue_and_rec
             fmt::format("SEP ({}) untuk kunjungan No. Rawat {} sudah pernah diterbitkan di sistem.",
                         *known, context.no_rawat));
     }
-    limit = check_same_day_sep_limit(
+    // 10
+    const bool emergency = is_emergency_visit(context);
+    auto limit = check_same_day_sep_limit(
         session, context.no_kartu, context.tanggal_periksa, emergency,
         journal_sep_count(journal, context.no_kartu, context.tanggal_periksa, emergency));
     if (!limit) return std::unexpected(limit.error());
+    // 11
+    auto sep = build_sep_request(pool, client, context, payload);
+    if (!sep) return std::unexpected(sep.error());
+    const std::string peserta =
+        sep->jenis_peserta.empty() ? context.pasien.png_jawab : sep->jenis_peserta;
+    const std::string asal = sep->asal_rujukan == "2" ? "2. Faskes 2(RS)" : "1. Faskes 1";
+    auto fitted = fit_sep_record(pool, sep_record("", context, *sep, peserta, asal));
+    if (!fitted) return std::unexpected(fitted.error());
     // 12
     log_out(
         "[VESTRA-BACKEND] [STEP 3] Mengirim request insert SEP ke BPJS VClaim 2.0 (Diagnosa: {}, "
@@ -242,7 +262,7 @@ std::expected<std::pair<std::string, SepBuildResult>, std::string> issue_and_rec
         sep->diag_awal, sep->ppk_rujukan, sep->no_telp);
     // 13
     const std::string visit = fmt::format("No. Rawat {}", context.no_rawat);
-    auto no_sep = issue_sep(
+    auto issued = issue_sep(
         client, config.bpjs, sep->request,
         {.step_tag = "[STEP 3]",
          .visit = visit,
@@ -250,11 +270,21 @@ std::expected<std::pair<std::string, SepBuildResult>, std::string> issue_and_rec
                             "Pendaftaran untuk verifikasi berkas.",
          .no_credentials = "Kredensial BPJS (ConsID / SecretKey) belum diisi pada konfigurasi "
                            "(config.enc). Silakan isi di menu Admin Settings."},
-        subject);
-    if (!no_sep) return std::unexpected(no_sep.error());
+        SepIntent{.road = "mobilejkn",
+                  .no_kartu = context.no_kartu,
+                  .tanggal = context.tanggal_periksa,
+                  .visit = visit,
+                  .no_rawat = context.no_rawat,
+                  .emergency = is_emergency_sep(fitted->row),
+                  .row = fitted->row,
+                  .booking = context.is_mjkn,
+                  .reg = std::nullopt});
+    if (!issued) return std::unexpected(issued.error());
     // 14, while the locks still hold
-    record_sep(session, *fitted, *no_sep, context);
-    return std::pair{std::move(*no_sep), std::move(*sep)};
+    if (auto recorded = record_sep(session, *fitted, *issued, context); !recorded) {
+        return std::unexpected(recorded.error());
+    }
+    return std::pair{std::move(issued->no_sep), std::move(*sep)};
 }
 
 }  // namespace
@@ -276,9 +306,11 @@ std::expected<printing::TicketPrintData, std::string> run_checkin_mobilejkn(cons
     if (!pool) return refuse(fmt::format("Koneksi database SIMRS gagal: {}", pool.error()));
     // 5
     const bpjs::BpjsClient client = bpjs::make_bpjs_client(config.bpjs);
-    // SEPs of earlier check-ins that still wait for their record go in first.
-    replay_sep_journal(*pool, config.database.database,
-                       common::local_text(std::chrono::system_clock::now(), "%Y-%m-%d"));
+    // SEPs of earlier check-ins that still wait for their record go in first; a journal that
+    // cannot be written issues no SEP, so nothing is asked of the insurer.
+    if (auto replayed = replay_sep_journal(*pool, config.database.database); !replayed) {
+        return std::unexpected(journal_refusal(replayed.error()));
+    }
     // 6
     auto context = build_checkin_context(*pool, config, client, payload);
     if (!context) return std::unexpected(context.error());

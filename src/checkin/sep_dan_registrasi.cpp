@@ -6,7 +6,6 @@
 
 #include "bpjs/requests.h"
 #include "checkin/checkin_lock.h"
-#include "checkin/checkin_names.h"
 #include "checkin/checkin_output.h"
 #include "checkin/class_entitlement.h"
 #include "checkin/hospital_provider.h"
@@ -14,13 +13,14 @@
 #include "checkin/sep_issue.h"
 #include "checkin/sep_issue_locks.h"
 #include "checkin/sep_journal.h"
+#include "checkin/sep_journal_records.h"
 #include "checkin/sep_journal_replay.h"
-#include "checkin/unrecorded_sep.h"
 #include "checkin/visit_registration.h"
 #include "common/json_path.h"
 #include "common/local_clock.h"
 #include "common/log.h"
 #include "config/app_config.h"
+#include "db/queries/coded_rows.h"
 #include "db/queries/patients.h"
 #include "db/queries/sep.h"
 
@@ -52,14 +52,17 @@ struct Onsite {
     std::string kd_dokter;
     std::string no_kartu;
     db::PatientRow pasien;
-    std::string poli;    // the clinic's name
-    std::string dokter;  // the doctor's name
+    std::string poli;            // the clinic's name
+    std::string dokter;          // the doctor's name
+    db::RegPeriksaInsert visit;  // the visit to write, numbers still empty
 };
 
 // The clinic and doctor must be known before an SEP is asked for: the visit row refers to
-// both, and an SEP whose visit cannot be written would be lost.
-std::expected<std::string, std::string> known_name(
-    std::expected<std::optional<std::string>, std::string> found, std::string_view what,
+// both, and an SEP whose visit cannot be written would be lost. The visit carries the code as
+// the hospital database stores it (its comparison ignores letter case and trailing blanks);
+// a NULL name prints as the code.
+std::expected<db::CodedRow, std::string> known_code(
+    std::expected<std::optional<db::CodedRow>, std::string> found, std::string_view what,
     std::string_view key, std::string_view code) {
     if (!found) return std::unexpected(found.error());
     if (code.empty() || !*found) {
@@ -68,6 +71,7 @@ std::expected<std::string, std::string> known_name(
             "menuju ke Loket Admisi / Pendaftaran.",
             what, key, code));
     }
+    if (!(*found)->name) (*found)->name = (*found)->code;
     return std::move(**found);
 }
 
@@ -92,15 +96,16 @@ std::expected<Json, std::string> body_with_current_class(const bpjs::BpjsClient&
     return body;
 }
 
-db::RegPeriksaInsert visit_row(const Onsite& o) {
+db::RegPeriksaInsert visit_row(const Onsite& o, const db::CodedRow& dokter,
+                               const db::CodedRow& poli) {
     return db::RegPeriksaInsert{
         .no_reg = "",
         .no_rawat = "",
         .tgl_registrasi = o.today,
         .jam_reg = o.jam_reg,
-        .kd_dokter = o.kd_dokter,
-        .no_rkm_medis = o.rm,
-        .kd_poli = o.kd_poli,
+        .kd_dokter = dokter.code,
+        .no_rkm_medis = o.pasien.no_rkm_medis,
+        .kd_poli = poli.code,
         .p_jawab = o.pasien.nm_pasien,
         .almt_pj = o.pasien.alamat,
         .hubunganpj = "DIRI SENDIRI",
@@ -176,16 +181,16 @@ std::expected<FittedSep, std::string> prepared_record(const db::DbPool& pool,
 
 // Steps 22 and 23, after the SEP, on the locked session: the visit numbered under the day's
 // lock and written with its SEP record in one transaction. When the database does not take
-// them, both go to the SEP journal to be written later, and the SEP number travels in the
-// reply and in a FORENSIK AUDIT line.
-std::expected<db::RegPeriksaInsert, std::string> register_visit_with_sep(
-    db::Session& session, std::string_view database, const Onsite& o, FittedSep& fitted,
-    const std::string& no_sep, const std::string& kelas) {
-    db::set_sep_value(fitted.row, *fitted.columns, "no_sep", no_sep);
-    db::set_sep_value(fitted.row, *fitted.columns, "klsrawat", kelas);
-    const db::RegPeriksaInsert row = visit_row(o);
+// them, both stay in the SEP journal to be written back later, and the SEP number travels in
+// the reply and in a FORENSIK AUDIT line.
+std::expected<db::RegPeriksaInsert, std::string> register_visit_with_sep(db::Session& session,
+                                                                         std::string_view database,
+                                                                         const Onsite& o,
+                                                                         FittedSep& fitted,
+                                                                         const IssuedSep& issued) {
+    db::set_sep_value(fitted.row, *fitted.columns, "no_sep", issued.no_sep);
     auto visit = register_numbered_visit(
-        session, database, row,
+        session, database, o.visit,
         [](const db::RegPeriksaInsert& v) {
             log_out("[VESTRA-BACKEND] [STEP 1] Generate No. Rawat Baru (Onsite): {}, No. Reg: {}",
                     v.no_rawat, v.no_reg);
@@ -198,20 +203,23 @@ std::expected<db::RegPeriksaInsert, std::string> register_visit_with_sep(
                         stored.error().message);
                 return std::unexpected("Gagal menyimpan bridging_sep: " + stored.error().message);
             }
-            log_out("[VESTRA-BACKEND] [ONSITE] ✅ Berhasil menyimpan bridging_sep: {}", no_sep);
+            log_out("[VESTRA-BACKEND] [ONSITE] ✅ Berhasil menyimpan bridging_sep: {}",
+                    issued.no_sep);
             return {};
         });
-    if (visit) return visit;
-    fitted.row.insert_or_assign("no_rawat", std::nullopt);
+    if (visit) {
+        finish_sep_record(issued.record_id);
+        return visit;
+    }
     log_err(
         "[VESTRA-BACKEND] [ONSITE] ❌ FORENSIK AUDIT: SEP {} sudah terbit di BPJS tetapi kunjungan "
-        "No. RM {} gagal disimpan: {}",
-        no_sep, o.rm, visit.error());
-    journal_unrecorded_sep(onsite_sep_entry(fitted.row, row), "[ONSITE]");
+        "No. RM {} gagal disimpan: {}. SEP dan kunjungannya tetap di jurnal SEP kiosk dan akan "
+        "disimpan ke SIMRS saat database menerimanya",
+        issued.no_sep, o.rm, visit.error());
     return refuse(fmt::format(
         "Gagal menyimpan ke tabel reg_periksa: {}\n\nSEP {} sudah terbit di BPJS. Silakan menuju "
         "ke Loket Admisi / Pendaftaran dengan nomor SEP ini.",
-        visit.error(), no_sep));
+        visit.error(), issued.no_sep));
 }
 
 pdf::SepPrintData sep_page(const config::AppConfig& config, const Json& payload, const Onsite& o,
@@ -270,8 +278,11 @@ std::expected<printing::TicketPrintData, std::string> run_sep_dan_registrasi(con
     // 7
     auto lock = acquire_checkin_lock(fmt::format("onsite:{}", o.rm));
     if (!lock) return std::unexpected(lock.error());
-    // SEPs of earlier check-ins that still wait for their record go in first.
-    replay_sep_journal(*pool, config.database.database, o.today);
+    // SEPs of earlier check-ins that still wait for their record go in first; a journal that
+    // cannot be written issues no SEP.
+    if (auto replayed = replay_sep_journal(*pool, config.database.database); !replayed) {
+        return std::unexpected(journal_refusal(replayed.error()));
+    }
     // 8
     o.kd_poli = text_or_empty(payload, "/kdPoliRS");
     o.kd_dokter = text_or_empty(payload, "/kdDokterRS");
@@ -286,22 +297,20 @@ std::expected<printing::TicketPrintData, std::string> run_sep_dan_registrasi(con
     }
     o.pasien = std::move(**pasien);
     // The names of steps 24 and 25, read before the SEP so that unknown codes refuse first.
-    auto poli = known_name(find_clinic_name(*pool, o.kd_poli), "poliklinik", "kdPoliRS", o.kd_poli);
+    auto poli =
+        known_code(db::find_clinic_by_code(*pool, o.kd_poli), "poliklinik", "kdPoliRS", o.kd_poli);
     if (!poli) return std::unexpected(poli.error());
-    auto dokter =
-        known_name(find_doctor_name(*pool, o.kd_dokter), "dokter", "kdDokterRS", o.kd_dokter);
+    auto dokter = known_code(db::find_doctor_by_code(*pool, o.kd_dokter), "dokter", "kdDokterRS",
+                             o.kd_dokter);
     if (!dokter) return std::unexpected(dokter.error());
-    o.poli = std::move(*poli);
-    o.dokter = std::move(*dokter);
+    o.poli = *poli->name;
+    o.dokter = *dokter->name;
+    // The visit carries the record number and the codes as stored.
+    o.visit = visit_row(o, *dokter, *poli);
     // 13, 14 (the visit is numbered after the SEP, step 22)
     o.no_kartu =
         common::text_at_path(payload, "/request/t_sep/noKartu").value_or(o.pasien.no_peserta);
     const bool emergency = contains_lower(o.kd_poli, "igd") || contains_lower(o.kd_poli, "darurat");
-    const SepSubject subject{o.no_kartu, o.today};
-    // An earlier insert of this card today whose outcome is unknown may have issued the SEP.
-    if (auto unknown = refuse_after_unknown_outcome(read_sep_journal(), subject); !unknown) {
-        return std::unexpected(unknown.error());
-    }
     // The record is fitted to the table before the insurer is asked for anything.
     auto fitted = prepared_record(*pool, config, payload, o, hospital_provider_code(*pool));
     if (!fitted) return std::unexpected(fitted.error());
@@ -312,8 +321,13 @@ std::expected<printing::TicketPrintData, std::string> run_sep_dan_registrasi(con
         *pool, {card_lock_name(config.database.database, o.no_kartu)}, lock->key());
     if (!locks) return std::unexpected(locks.error());
     db::Session& session = locks->session();
-    const std::vector<Json> journal = read_sep_journal();
-    if (auto unknown = refuse_after_unknown_outcome(journal, subject); !unknown) {
+    const auto entries = read_sep_journal();
+    if (!entries) return std::unexpected(journal_refusal(entries.error()));
+    const std::vector<SepRecord> journal = sep_records(*entries);
+    // An earlier insert of this card today whose outcome is unknown may have issued the SEP.
+    if (auto unknown =
+            refuse_after_unknown_outcome(journal, o.no_kartu, o.today, PendingIntents::Count);
+        !unknown) {
         return std::unexpected(unknown.error());
     }
     // 15
@@ -325,26 +339,35 @@ std::expected<printing::TicketPrintData, std::string> run_sep_dan_registrasi(con
     auto body = body_with_current_class(client, payload, o);
     if (!body) return std::unexpected(body.error());
     const std::string kelas = common::text_at_path(*body, kSlot).value_or("");
+    db::set_sep_value(fitted->row, *fitted->columns, "klsrawat", kelas);
     // 20, 21
     log_out("[VESTRA-BACKEND] [STEP 2] Mengirim request insert SEP ke BPJS VClaim 2.0...");
     const std::string patient = fmt::format("No. RM {}", o.rm);
-    auto no_sep = issue_sep(client, config.bpjs, *body,
+    auto issued = issue_sep(client, config.bpjs, *body,
                             {.step_tag = "[STEP 2]",
                              .visit = patient,
                              .bridging_format = "Gagal Bridging BPJS VClaim: {}",
                              .no_credentials = "Kredensial BPJS (ConsID / SecretKey) belum diisi "
                                                "pada config.json. Silakan isi di menu Admin "
                                                "Settings."},
-                            subject);
-    if (!no_sep) return std::unexpected(no_sep.error());
+                            SepIntent{.road = "onsite",
+                                      .no_kartu = o.no_kartu,
+                                      .tanggal = o.today,
+                                      .visit = patient,
+                                      .no_rawat = "",
+                                      .emergency = is_emergency_sep(fitted->row),
+                                      .row = fitted->row,
+                                      .booking = false,
+                                      .reg = o.visit});
+    if (!issued) return std::unexpected(issued.error());
+    const std::string& no_sep = issued->no_sep;
     // 22, 23
-    auto visit =
-        register_visit_with_sep(session, config.database.database, o, *fitted, *no_sep, kelas);
+    auto visit = register_visit_with_sep(session, config.database.database, o, *fitted, *issued);
     if (!visit) return std::unexpected(visit.error());
     // 26
-    start_sep_document(sep_page(config, payload, o, *visit, *no_sep, kelas), config);
+    start_sep_document(sep_page(config, payload, o, *visit, no_sep, kelas), config);
     // 27, 28
-    printing::TicketPrintData record = ticket(config, payload, o, *visit, *no_sep);
+    printing::TicketPrintData record = ticket(config, payload, o, *visit, no_sep);
     hand_out_ticket(
         record, config,
         "[VESTRA-BACKEND] ℹ️ Auto-print bukti registrasi nonaktif (paperless mode). "

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bpjs/bpjs_client.h"
+#include "checkin/sep_journal_records.h"
 #include "common/json.h"
 #include "config/app_config.h"
 #include "db/column_def.h"
@@ -18,8 +19,8 @@
 
 namespace kps::checkin {
 
-// What the check-in's "Gagal Bridging BPJS VClaim: …" text names when the insurer accepted
-// the insert without an SEP number.
+// Why the outcome is unknown when the insurer accepted the insert without a readable SEP
+// number.
 inline constexpr std::string_view kSepNumberMissing = "Balasan BPJS tidak memuat nomor SEP (noSep)";
 
 // The SEP number of an accepted insert reply: "/response/sep/noSep" when it is a non-empty
@@ -48,31 +49,48 @@ struct FittedSep {
 std::expected<FittedSep, std::string> fit_sep_record(const db::DbPool& pool,
                                                      const db::BridgingSepInsert& record);
 
-// The card and day an SEP is asked for.
-struct SepSubject {
-    std::string_view no_kartu;
-    std::string_view tanggal;  // YYYY-MM-DD
-};
+// The reply when the journal cannot take an SEP insert's intent: "Jurnal SEP kiosk tidak dapat
+// ditulis ({cause}). SEP tidak diterbitkan; silakan menuju ke Loket Admisi / Pendaftaran.",
+// also written to standard error.
+std::string journal_refusal(std::string_view cause);
 
 // The reply when an SEP insert's outcome could not be read, `cause` saying why.
 std::string unknown_outcome_text(std::string_view cause);
 
-// Refuses with unknown_outcome_text when the journal holds an insert of that card and day
-// whose outcome is unknown: another request could issue a second SEP.
-std::expected<void, std::string> refuse_after_unknown_outcome(
-    const std::vector<common::Json>& journal, const SepSubject& subject);
+// Whether an intent without an outcome counts: under the card's lock it does (its check-in
+// ended in between, or lost its locks with its database session); before the lock it may be
+// a check-in of the card that is still running, which the lock refuses in its own words.
+enum class PendingIntents { Count, Skip };
 
-// Sends the SEP insert and returns the SEP number. A refused insert fails with the bridging
-// text (or, without credentials, the credentials text); an accepted reply without an SEP
-// number fails with the bridging text naming kSepNumberMissing, after the whole reply has
-// been written to standard error as a FORENSIK AUDIT line. An insert whose outcome cannot be
-// read (bpjs::InsertSepFailure::outcome_unknown) writes a FORENSIK AUDIT line with the visit,
-// the card and the request, puts an outcome-unknown entry for the card and day in the SEP
-// journal and fails with unknown_outcome_text.
-std::expected<std::string, std::string> issue_sep(const bpjs::BpjsClient& client,
-                                                  const config::BpjsConfig& credentials,
-                                                  const common::Json& body,
-                                                  const SepInsertWording& wording,
-                                                  const SepSubject& subject);
+// Refuses with unknown_outcome_text when the journal holds an insert of that card and day
+// whose outcome is unknown: another request could issue a second SEP. An intent without an
+// outcome also gets a FORENSIK AUDIT line with its request.
+std::expected<void, std::string> refuse_after_unknown_outcome(const std::vector<SepRecord>& journal,
+                                                              std::string_view no_kartu,
+                                                              std::string_view tanggal,
+                                                              PendingIntents pending);
+
+// An SEP the insurer gave, and the id of its journal record.
+struct IssuedSep {
+    std::string no_sep;
+    std::string record_id;
+};
+
+// Writes the intent, sends the SEP insert, writes its outcome as soon as the reply is read and
+// returns the SEP number. An intent the journal cannot take refuses with journal_refusal,
+// before anything is sent. A refused insert fails with the bridging text (or, without
+// credentials, the credentials text), and its lines leave the journal. An insert whose outcome
+// cannot be read (bpjs::InsertSepFailure::outcome_unknown), or an accepted reply without a
+// readable SEP number, writes a FORENSIK AUDIT line with the visit, the card and the request
+// or the reply, stays in the journal as unknown and fails with unknown_outcome_text.
+std::expected<IssuedSep, std::string> issue_sep(const bpjs::BpjsClient& client,
+                                                const config::BpjsConfig& credentials,
+                                                const common::Json& body,
+                                                const SepInsertWording& wording,
+                                                const SepIntent& intent);
+
+// Removes the record's lines once its SEP is in the hospital database; a failure is logged
+// (the record is written back again later and then found recorded).
+void finish_sep_record(std::string_view record_id);
 
 }  // namespace kps::checkin

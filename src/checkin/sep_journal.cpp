@@ -3,15 +3,16 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <mutex>
-#include <sstream>
+#include <optional>
 
-#include "config/config_store.h"
+#include "common/log.h"
 
 namespace kps::checkin {
 namespace {
@@ -21,135 +22,306 @@ using common::Json;
 
 constexpr const char* kFolderName = "KerovanaSulvakiSEP";
 
-std::string os_error(std::string_view what) {
-    return fmt::format("{} ({})", what, std::strerror(errno));
+std::string os_failure(const fs::path& path, std::string_view what) {
+    return fmt::format("{}: {} ({})", path.string(), what, std::strerror(errno));
 }
 
-// The journal's lock: a file of its own beside it (the journal itself is replaced when
-// entries are removed), taken with flock so that kiosk processes sharing the folder take turns;
-// threads of one process take turns on the mutex first.
-class JournalLock {
+// A file descriptor closed on every path.
+class Fd {
   public:
-    JournalLock(const fs::path& journal, int operation) : guard_(mutex()) {
-        const fs::path path = journal.string() + ".lock";
-        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ >= 0) {
-            while (::flock(fd_, operation) != 0 && errno == EINTR) {
-            }
-        }
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
     }
-    ~JournalLock() {
-        if (fd_ >= 0) ::close(fd_);  // closing releases the flock
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
     }
-    JournalLock(const JournalLock&) = delete;
-    JournalLock& operator=(const JournalLock&) = delete;
+    int get() const { return fd_; }
+    bool open() const { return fd_ >= 0; }
 
   private:
+    int fd_;
+};
+
+// A folder's entries (a new file, a rename) reach the disk with the folder's own sync.
+std::expected<void, std::string> sync_folder(const fs::path& folder) {
+    const Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.open()) return std::unexpected(os_failure(folder, "tidak dapat dibuka"));
+    if (::fsync(fd.get()) != 0 && errno != EINVAL) {
+        return std::unexpected(os_failure(folder, "tidak dapat disinkronkan"));
+    }
+    return {};
+}
+
+// Creates the folder and the missing ones above it, each synced into its parent, so that a
+// journal synced inside it cannot vanish with a folder the disk never recorded.
+std::expected<void, std::string> ensure_folder(const fs::path& folder) {
+    std::vector<fs::path> missing;
+    std::error_code ec;
+    for (fs::path p = folder; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
+            return std::unexpected(os_failure(*it, "tidak dapat dibuat"));
+        }
+        if (auto synced = sync_folder(it->parent_path()); !synced) return synced;
+    }
+    return {};
+}
+
+// The journal's lock: a file of its own beside it (the journal itself is replaced when lines
+// are removed), taken with flock so that kiosk processes sharing the folder take turns;
+// threads of one process take turns on the mutex first. A lock that cannot be had is an
+// error: nothing touches the journal without it.
+class JournalLock {
+  public:
+    static std::expected<JournalLock, std::string> take(const fs::path& journal) {
+        JournalLock lock;
+        const fs::path path = journal.string() + ".lock";
+        lock.fd_ = Fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+        if (!lock.fd_.open()) return std::unexpected(os_failure(path, "tidak dapat dibuka"));
+        int rc;
+        while ((rc = ::flock(lock.fd_.get(), LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (rc != 0) return std::unexpected(os_failure(path, "tidak dapat dikunci"));
+        return lock;
+    }
+
+  private:
+    JournalLock() : guard_(mutex()) {}
     static std::mutex& mutex() {
         static std::mutex m;
         return m;
     }
-    std::lock_guard<std::mutex> guard_;
-    int fd_ = -1;
+    std::unique_lock<std::mutex> guard_;
+    Fd fd_;  // after the guard: the flock ends (close) before the mutex is let go
 };
 
-std::expected<void, std::string> write_all(int fd, std::string_view bytes) {
+std::expected<void, std::string> write_all(int fd, std::string_view bytes, const fs::path& path) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            return std::unexpected(os_error("tulis"));
+            return std::unexpected(os_failure(path, "tidak dapat ditulis"));
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return {};
 }
 
-void sync_folder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)::fsync(fd);
-    ::close(fd);
+std::expected<std::string, std::string> read_all(int fd, const fs::path& path) {
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(os_failure(path, "tidak dapat dibaca"));
+        }
+        if (n == 0) return text;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
 }
 
-std::vector<std::string> read_lines(const fs::path& path) {
+std::vector<std::string> split_lines(const std::string& text) {
     std::vector<std::string> lines;
-    std::ifstream in(path, std::ios::binary);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty()) lines.push_back(std::move(line));
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) lines.push_back(text.substr(start, end - start));
+        start = end + 1;
     }
     return lines;
 }
 
-std::optional<Json> parse_entry(const std::string& line) {
+std::optional<Json> parse_entry(std::string_view line) {
     Json entry = Json::parse(line, nullptr, false);
     if (entry.is_discarded() || !entry.is_object()) return std::nullopt;
     return entry;
 }
 
-std::string member(const Json& entry, const char* key) {
-    const auto found = entry.find(key);
-    return found != entry.end() && found->is_string() ? found->get<std::string>() : std::string();
+// A line as it was read: its entry when it is one. An append of an older kiosk could join
+// a cut line and the next entry into one; the entry at its end is recovered, and only the cut
+// part before it counts as unreadable.
+struct ReadLine {
+    std::string text;
+    std::optional<Json> entry;
+    std::string unreadable;
+};
+
+ReadLine read_line(std::string text) {
+    ReadLine line{.text = std::move(text), .entry = std::nullopt, .unreadable = {}};
+    line.entry = parse_entry(line.text);
+    if (line.entry) return line;
+    for (std::size_t at = line.text.find('{', 1); at != std::string::npos;
+         at = line.text.find('{', at + 1)) {
+        if (auto entry = parse_entry(std::string_view(line.text).substr(at))) {
+            line.entry = std::move(entry);
+            line.unreadable = line.text.substr(0, at);
+            return line;
+        }
+    }
+    line.unreadable = line.text;
+    return line;
 }
 
-bool is_type(const Json& entry, std::string_view type) {
-    return member(entry, "type") == type;
+// Replaces the journal by `text`, synced: written beside it, then renamed over it.
+std::expected<void, std::string> replace_journal(const fs::path& path, std::string_view text) {
+    const fs::path next = path.string() + ".next";
+    {
+        const Fd fd(::open(next.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        if (!fd.open()) return std::unexpected(os_failure(next, "tidak dapat dibuka"));
+        if (auto written = write_all(fd.get(), text, next); !written) return written;
+        if (::fsync(fd.get()) != 0) {
+            return std::unexpected(os_failure(next, "tidak dapat disinkronkan"));
+        }
+    }
+    if (::rename(next.c_str(), path.c_str()) != 0) {
+        return std::unexpected(os_failure(path, "tidak dapat diganti"));
+    }
+    return sync_folder(path.parent_path());
+}
+
+// Appends `text` to the file at `path`, synced; a write that fails is cut back.
+std::expected<void, std::string> append_synced(const fs::path& path, std::string_view text) {
+    struct stat before {};
+    const bool existed = ::stat(path.c_str(), &before) == 0;
+    const Fd fd(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
+    if (!fd.open()) return std::unexpected(os_failure(path, "tidak dapat dibuka"));
+    struct stat at {};
+    if (::fstat(fd.get(), &at) != 0) return std::unexpected(os_failure(path, "tidak dapat dibaca"));
+    // A cut line at the end (a full disk, a crash mid-write) is ended first, so that this
+    // entry stays a line of its own.
+    std::string bytes;
+    if (at.st_size > 0) {
+        char last = '\n';
+        if (::pread(fd.get(), &last, 1, at.st_size - 1) != 1) {
+            return std::unexpected(os_failure(path, "tidak dapat dibaca"));
+        }
+        if (last != '\n') bytes += '\n';
+    }
+    bytes += text;
+    auto written = write_all(fd.get(), bytes, path);
+    if (written && ::fsync(fd.get()) != 0) {
+        written = std::unexpected(os_failure(path, "tidak dapat disinkronkan"));
+    }
+    if (!written) {
+        // Cut back to where this append began: no fragment of it is left for the next one.
+        (void)::ftruncate(fd.get(), at.st_size);
+        return written;
+    }
+    if (!existed) return sync_folder(path.parent_path());
+    return {};
+}
+
+std::optional<std::string> env_absolute(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0' || fs::path(value).is_relative()) return std::nullopt;
+    return std::string(value);
 }
 
 }  // namespace
 
-fs::path sep_journal_path() {
-    const auto base = config::application_data_folder();
-    const fs::path folder = base ? *base / kFolderName : fs::path(kFolderName);
-    return folder / "sep_journal.jsonl";
+std::expected<fs::path, std::string> sep_journal_folder() {
+    if (auto appdata = env_absolute("APPDATA")) return fs::path(*appdata) / kFolderName;
+    if (auto xdg = env_absolute("XDG_CONFIG_HOME")) return fs::path(*xdg) / kFolderName;
+    if (auto home = env_absolute("HOME")) return fs::path(*home) / ".config" / kFolderName;
+    return std::unexpected(std::string(
+        "folder data aplikasi tidak diketahui: APPDATA, XDG_CONFIG_HOME dan HOME tidak berisi "
+        "path absolut"));
 }
 
-std::expected<void, std::string> append_sep_journal(const Json& entry) {
-    const fs::path path = sep_journal_path();
-    auto failed = [&](std::string_view cause) {
-        return std::unexpected(
-            fmt::format("Gagal menulis jurnal SEP {}: {}", path.string(), cause));
-    };
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    if (ec) return failed(ec.message());
-    const JournalLock lock(path, LOCK_EX);
-    const bool existed = fs::exists(path, ec);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return failed(os_error("buka"));
-    auto written = write_all(fd, entry.dump() + "\n");
-    if (written && ::fsync(fd) != 0) written = std::unexpected(os_error("fsync"));
-    ::close(fd);
-    if (!written) return failed(written.error());
-    if (!existed) sync_folder(path.parent_path());
-    return {};
+std::expected<fs::path, std::string> sep_journal_path() {
+    auto folder = sep_journal_folder();
+    if (!folder) return std::unexpected(folder.error());
+    return *folder / "sep_journal.jsonl";
 }
 
-std::vector<Json> read_sep_journal() {
-    const fs::path path = sep_journal_path();
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return {};
-    const JournalLock lock(path, LOCK_SH);
+std::expected<std::vector<Json>, std::string> read_sep_journal() {
+    const auto path = sep_journal_path();
+    if (!path) return std::unexpected(path.error());
+    if (auto made = ensure_folder(path->parent_path()); !made) return std::unexpected(made.error());
+    auto lock = JournalLock::take(*path);
+    if (!lock) return std::unexpected(lock.error());
+    struct stat before {};
+    const bool existed = ::stat(path->c_str(), &before) == 0;
+    const Fd fd(::open(path->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (!fd.open()) return std::unexpected(os_failure(*path, "tidak dapat dibuka"));
+    if (!existed) {
+        if (auto synced = sync_folder(path->parent_path()); !synced) {
+            return std::unexpected(synced.error());
+        }
+    }
+    auto text = read_all(fd.get(), *path);
+    if (!text) return std::unexpected(text.error());
+
     std::vector<Json> entries;
-    for (const std::string& line : read_lines(path)) {
-        if (auto entry = parse_entry(line)) entries.push_back(std::move(*entry));
+    std::string kept;
+    std::vector<std::string> unreadable;
+    for (std::string& raw : split_lines(*text)) {
+        ReadLine line = read_line(std::move(raw));
+        if (!line.unreadable.empty()) unreadable.push_back(line.unreadable);
+        if (line.entry) {
+            kept += line.entry->dump();
+            kept += '\n';
+            entries.push_back(std::move(*line.entry));
+        }
+    }
+    if (unreadable.empty()) return entries;
+
+    // Unreadable lines go beside the journal, where staff find them; the journal keeps the
+    // entries. Should the move fail, the lines stay where they are.
+    const fs::path aside = path->parent_path() / "sep_journal.unreadable";
+    std::string moved;
+    for (const std::string& u : unreadable) moved += u + "\n";
+    auto put_aside = append_synced(aside, moved);
+    if (put_aside) put_aside = replace_journal(*path, kept);
+    for (const std::string& u : unreadable) {
+        if (put_aside) {
+            common::log_err(
+                "[VESTRA-BACKEND] [JURNAL SEP] ❌ FORENSIK AUDIT: Baris jurnal SEP yang tidak "
+                "terbaca dipindahkan ke {}: {}",
+                aside.string(), u);
+        } else {
+            common::log_err(
+                "[VESTRA-BACKEND] [JURNAL SEP] ❌ FORENSIK AUDIT: Baris jurnal SEP yang tidak "
+                "terbaca tetap di {} ({}): {}",
+                path->string(), put_aside.error(), u);
+        }
     }
     return entries;
 }
 
+std::expected<void, std::string> append_sep_journal(const Json& entry) {
+    const auto path = sep_journal_path();
+    if (!path) return std::unexpected(path.error());
+    if (auto made = ensure_folder(path->parent_path()); !made) return std::unexpected(made.error());
+    auto lock = JournalLock::take(*path);
+    if (!lock) return std::unexpected(lock.error());
+    return append_synced(*path, entry.dump() + "\n");
+}
+
 std::expected<void, std::string> remove_from_sep_journal(
     const std::function<bool(const Json&)>& drop) {
-    const fs::path path = sep_journal_path();
-    auto failed = [&](std::string_view cause) {
-        return std::unexpected(
-            fmt::format("Gagal menulis jurnal SEP {}: {}", path.string(), cause));
-    };
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return {};
-    const JournalLock lock(path, LOCK_EX);
+    const auto path = sep_journal_path();
+    if (!path) return std::unexpected(path.error());
+    auto lock = JournalLock::take(*path);
+    if (!lock) return std::unexpected(lock.error());
+    const Fd fd(::open(path->c_str(), O_RDWR | O_CLOEXEC));
+    if (!fd.open()) {
+        if (errno == ENOENT) return {};
+        return std::unexpected(os_failure(*path, "tidak dapat dibuka"));
+    }
+    auto text = read_all(fd.get(), *path);
+    if (!text) return std::unexpected(text.error());
     std::string kept;
     bool dropped = false;
-    for (const std::string& line : read_lines(path)) {
+    for (const std::string& line : split_lines(*text)) {
         const auto entry = parse_entry(line);
         if (entry && drop(*entry)) {
             dropped = true;
@@ -159,55 +331,16 @@ std::expected<void, std::string> remove_from_sep_journal(
         kept += '\n';
     }
     if (!dropped) return {};
-    const fs::path next = path.string() + ".next";
-    const int fd = ::open(next.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return failed(os_error("buka"));
-    auto written = write_all(fd, kept);
-    if (written && ::fsync(fd) != 0) written = std::unexpected(os_error("fsync"));
-    ::close(fd);
-    if (!written) return failed(written.error());
-    fs::rename(next, path, ec);
-    if (ec) return failed(ec.message());
-    sync_folder(path.parent_path());
-    return {};
-}
-
-std::optional<std::string> journal_sep_of_visit(const std::vector<Json>& entries,
-                                                std::string_view no_rawat) {
-    for (const Json& entry : entries) {
-        if (is_type(entry, "sep") && member(entry, "road") == "mobilejkn" &&
-            member(entry, "no_rawat") == no_rawat) {
-            return member(entry, "no_sep");
+    if (kept.empty()) {
+        // Emptied in place without a sync: the lines removed belong to finished inserts (an
+        // SEP recorded in the database, an insert the insurer refused), and should they come
+        // back after a crash, reading them again only finds them finished again.
+        if (::ftruncate(fd.get(), 0) != 0) {
+            return std::unexpected(os_failure(*path, "tidak dapat dikosongkan"));
         }
+        return {};
     }
-    return std::nullopt;
-}
-
-std::int64_t journal_sep_count(const std::vector<Json>& entries, std::string_view no_kartu,
-                               std::string_view tanggal, bool emergency) {
-    std::int64_t count = 0;
-    for (const Json& entry : entries) {
-        if (!is_type(entry, "sep") || member(entry, "no_kartu") != no_kartu ||
-            member(entry, "tglsep") != tanggal) {
-            continue;
-        }
-        const auto kind = entry.find("emergency");
-        const bool was_emergency = kind != entry.end() && kind->is_boolean() && kind->get<bool>();
-        if (was_emergency == emergency) ++count;
-    }
-    return count;
-}
-
-std::optional<std::string> journal_unknown_outcome(const std::vector<Json>& entries,
-                                                   std::string_view no_kartu,
-                                                   std::string_view tanggal) {
-    for (const Json& entry : entries) {
-        if (is_type(entry, "unknown") && member(entry, "no_kartu") == no_kartu &&
-            member(entry, "tanggal") == tanggal) {
-            return member(entry, "cause");
-        }
-    }
-    return std::nullopt;
+    return replace_journal(*path, kept);
 }
 
 }  // namespace kps::checkin

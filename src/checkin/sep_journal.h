@@ -1,53 +1,43 @@
-// The kiosk's durable journal of SEPs that exist (or may exist) at the insurer without their
-// record in the hospital database: one JSON line per SEP in the application-data folder,
-// flushed to disk before the patient is answered. The check-ins count its SEPs as recorded
-// ones, so a patient is never sent to the insurer for a second SEP, and write its records into
-// the database once it accepts them (sep_journal_replay.h).
+// The kiosk's write-ahead journal of SEP inserts: one JSON line per entry in
+// KerovanaSulvakiSEP/sep_journal.jsonl of the application-data folder, each synced to disk
+// before the kiosk goes on. Before an SEP insert is sent its intent is written (the request
+// and the record to keep), and as soon as the reply is read its outcome; an SEP whose record
+// is in the hospital database has its lines removed. What the lines mean is read in
+// sep_journal_records.h; writing the records back is sep_journal_replay.h.
 //
-// Two kinds of entries:
-//   {"type":"sep", "road":"mobilejkn"|"onsite", "no_sep", "no_kartu", "tglsep", "no_rawat",
-//    "emergency", "bridging_sep":{column: value|null...}, "booking" (mobilejkn),
-//    "reg_periksa":{...} (onsite)}                 an issued SEP whose record is not written
-//   {"type":"unknown", "no_kartu", "tanggal", "visit", "cause", "request"}
-//                                                  an insert whose outcome could not be read
+// No torn line swallows another: an append first ends a line that an earlier, cut append left
+// without its newline, and an append that fails is cut back to where it began. A line that
+// cannot be read is moved to sep_journal.unreadable beside the journal, with a FORENSIK AUDIT
+// line, when the journal is next read.
 #pragma once
 
-#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "common/json.h"
 
 namespace kps::checkin {
 
-// sep_journal.jsonl in the kiosk's application-data folder (KerovanaSulvakiSEP).
-std::filesystem::path sep_journal_path();
+// The journal's folder: KerovanaSulvakiSEP under $APPDATA, else $XDG_CONFIG_HOME, else
+// $HOME/.config, the first that is an absolute path (an empty or relative value counts as
+// unset). Fails with the reason when none is.
+std::expected<std::filesystem::path, std::string> sep_journal_folder();
+std::expected<std::filesystem::path, std::string> sep_journal_path();
 
-// Appends one entry and flushes it to disk. Fails with a text naming the file and the cause.
+// Every entry, oldest first, after creating the folder (each new folder synced into its
+// parent) and opening the journal for writing: a journal that could not take an intent now
+// fails here, before anything is asked of the insurer. Errors name the file and the cause.
+std::expected<std::vector<common::Json>, std::string> read_sep_journal();
+
+// Appends one entry and syncs it to disk (and the folder when the file is new).
 std::expected<void, std::string> append_sep_journal(const common::Json& entry);
 
-// Every entry that reads as a JSON object, oldest first. A missing file has none.
-std::vector<common::Json> read_sep_journal();
-
-// Rewrites the journal without the entries for which `drop` is true, atomically; lines that
-// are not entries are kept. Other writers wait meanwhile.
+// Removes the entries for which `drop` is true; other lines stay as they are. When no line
+// is left the file is emptied in place, otherwise it is replaced by a synced rename.
 std::expected<void, std::string> remove_from_sep_journal(
     const std::function<bool(const common::Json&)>& drop);
-
-// The SEP of the journal for a Mobile JKN visit, if any.
-std::optional<std::string> journal_sep_of_visit(const std::vector<common::Json>& entries,
-                                                std::string_view no_rawat);
-// Journal SEPs of a card on a day, of the emergency kind or the other.
-std::int64_t journal_sep_count(const std::vector<common::Json>& entries, std::string_view no_kartu,
-                               std::string_view tanggal, bool emergency);
-// The cause of an insert of that card and day whose outcome is unknown, if any.
-std::optional<std::string> journal_unknown_outcome(const std::vector<common::Json>& entries,
-                                                   std::string_view no_kartu,
-                                                   std::string_view tanggal);
 
 }  // namespace kps::checkin

@@ -1,21 +1,27 @@
 #include "checkin/sep_journal_replay.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
+#include <set>
 
+#include "checkin/sep_issue.h"
+#include "checkin/sep_issue_locks.h"
 #include "checkin/sep_journal.h"
-#include "checkin/unrecorded_sep.h"
+#include "checkin/sep_journal_records.h"
 #include "checkin/visit_registration.h"
 #include "common/json.h"
-#include "common/local_clock.h"
 #include "common/log.h"
 #include "config/app_config.h"
 #include "db/queries/bookings.h"
 #include "db/queries/sep.h"
+#include "db/queries/visit_of_day.h"
 #include "db/session.h"
 
 namespace kps::checkin {
@@ -23,15 +29,27 @@ namespace {
 
 using common::Json;
 
-// One replay at a time, also across kiosk processes that share the folder: an on-site record
-// written twice would be two visits.
+// One write-back at a time, also across kiosk processes that share the folder. A turn file
+// that cannot be opened is no turn: nothing is written without it.
 class ReplayTurn {
   public:
     ReplayTurn() : guard_(mutex(), std::try_to_lock) {
         if (!guard_.owns_lock()) return;
-        const std::string path = sep_journal_path().string() + ".replay";
+        const auto journal = sep_journal_path();
+        if (!journal) {
+            error_ = journal.error();
+            return;
+        }
+        const std::string path = journal->string() + ".replay";
         fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (fd_ < 0) {
+            error_ = fmt::format("{}: tidak dapat dibuka ({})", path, std::strerror(errno));
+            return;
+        }
+        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK) {
+                error_ = fmt::format("{}: tidak dapat dikunci ({})", path, std::strerror(errno));
+            }
             ::close(fd_);
             fd_ = -1;
         }
@@ -42,6 +60,7 @@ class ReplayTurn {
     ReplayTurn(const ReplayTurn&) = delete;
     ReplayTurn& operator=(const ReplayTurn&) = delete;
     bool held() const { return fd_ >= 0; }
+    const std::string& error() const { return error_; }
 
   private:
     static std::mutex& mutex() {
@@ -50,22 +69,43 @@ class ReplayTurn {
     }
     std::unique_lock<std::mutex> guard_;
     int fd_ = -1;
+    std::string error_;
 };
 
-std::string text(const Json& entry, const char* key) {
-    const auto found = entry.find(key);
-    return found != entry.end() && found->is_string() ? found->get<std::string>() : std::string();
+// Records already reported since this kiosk started: one FORENSIK AUDIT line each per start.
+bool first_report(const SepRecord& record) {
+    static std::mutex m;
+    static std::set<std::string> reported;
+    const std::lock_guard lock(m);
+    return reported.insert(record.id.empty() ? record.lines.front().dump() : record.id).second;
 }
 
-std::expected<void, std::string> write_mobilejkn(const db::DbPool& pool, const Json& entry) {
-    auto session = db::Session::borrow(pool);
-    if (!session) return std::unexpected(session.error().message);
-    auto tx = db::Transaction::begin(*session);
+void finish(const SepRecord& record) {
+    auto removed =
+        remove_from_sep_journal([&](const Json& entry) { return is_line_of(record, entry); });
+    if (!removed) {
+        common::log_err(
+            "[VESTRA-BACKEND] [JURNAL SEP] ⚠️ Catatan jurnal SEP {} belum dapat dihapus: {}",
+            record.no_sep, removed.error());
+    }
+}
+
+enum class WriteBack { Written, AlreadyRecorded, LeftToCheckin };
+
+std::string other_sep_text(std::string_view no_rawat, std::string_view other) {
+    return fmt::format("kunjungan No. Rawat {} sudah memiliki SEP {} di SIMRS", no_rawat, other);
+}
+
+std::expected<void, std::string> write_mobilejkn(db::Session& session, const SepRecord& r) {
+    auto tx = db::Transaction::begin(session);
     if (!tx) return std::unexpected(tx.error().message);
-    auto stored = db::write_bridging_sep(*session, sep_row_of(entry));
+    auto other = db::find_sep_of_visit_for_update(session, r.no_rawat);
+    if (!other) return std::unexpected(other.error().message);
+    if (*other && !(*other)->empty()) return std::unexpected(other_sep_text(r.no_rawat, **other));
+    auto stored = db::write_new_bridging_sep(session, r.row);
     if (!stored) return std::unexpected(stored.error().message);
-    if (entry.value("booking", false)) {
-        auto marked = db::mark_mobilejkn_checkin(*session, text(entry, "no_rawat"));
+    if (r.booking) {
+        auto marked = db::mark_mobilejkn_checkin(session, r.no_rawat);
         if (!marked) return std::unexpected(marked.error().message);
     }
     auto committed = tx->commit();
@@ -73,57 +113,135 @@ std::expected<void, std::string> write_mobilejkn(const db::DbPool& pool, const J
     return {};
 }
 
-std::expected<void, std::string> write_onsite(const db::DbPool& pool, std::string_view database,
-                                              const Json& entry) {
-    db::SepRow row = sep_row_of(entry);
+std::expected<void, std::string> write_onsite(db::Session& session, std::string_view database,
+                                              const SepRecord& r) {
+    db::SepRow row = r.row;
+    auto store = [&row](db::Session& s,
+                        std::string_view no_rawat) -> std::expected<void, std::string> {
+        row.insert_or_assign("no_rawat", std::string(no_rawat));
+        auto stored = db::write_new_bridging_sep(s, row);
+        if (!stored) return std::unexpected(stored.error().message);
+        return {};
+    };
+    // The patient's visit of that day with that doctor and clinic (the desk may have made it
+    // when the patient came with the SEP number) takes the SEP rather than a second visit.
+    const EarlierVisit earlier = [&](db::Session& s, const db::RegPeriksaInsert& v)
+        -> std::expected<std::optional<db::RegPeriksaInsert>, std::string> {
+        auto found =
+            db::find_visit_of_day(s, v.no_rkm_medis, v.tgl_registrasi, v.kd_dokter, v.kd_poli);
+        if (!found) return std::unexpected(found.error().message);
+        if (!*found) return std::nullopt;
+        auto sep = db::find_sep_of_visit_for_update(s, (*found)->no_rawat);
+        if (!sep) return std::unexpected(sep.error().message);
+        if (*sep && !(*sep)->empty()) {
+            return std::unexpected(other_sep_text((*found)->no_rawat, **sep));
+        }
+        if (auto stored = store(s, (*found)->no_rawat); !stored) {
+            return std::unexpected(stored.error());
+        }
+        db::RegPeriksaInsert same = v;
+        same.no_rawat = (*found)->no_rawat;
+        same.no_reg = (*found)->no_reg;
+        return same;
+    };
     auto visit = register_numbered_visit(
-        pool, database, visit_of(entry), {},
-        [&row](db::Session& session,
-               const db::RegPeriksaInsert& v) -> std::expected<void, std::string> {
-            row.insert_or_assign("no_rawat", v.no_rawat);
-            auto stored = db::write_bridging_sep(session, row);
-            if (!stored) return std::unexpected(stored.error().message);
-            return {};
-        });
+        session, database, r.reg, {},
+        [&](db::Session& s, const db::RegPeriksaInsert& v) { return store(s, v.no_rawat); },
+        earlier);
     if (!visit) return std::unexpected(visit.error());
-    common::log_out("[VESTRA-BACKEND] [JURNAL SEP] No. Rawat {} dibuat untuk SEP {}",
-                    visit->no_rawat, text(entry, "no_sep"));
+    common::log_out("[VESTRA-BACKEND] [JURNAL SEP] SEP {} ditulis pada No. Rawat {}", r.no_sep,
+                    visit->no_rawat);
     return {};
+}
+
+std::expected<WriteBack, std::string> write_back(db::Session& session, std::string_view database,
+                                                 const SepRecord& r) {
+    // The card's lock keeps a running check-in's own record out of the write-back.
+    const db::NamedLock card =
+        db::NamedLock::try_take(session, card_lock_name(database, r.no_kartu));
+    if (card.state() == db::NamedLock::State::Busy) return WriteBack::LeftToCheckin;
+    if (card.state() == db::NamedLock::State::Failed) {
+        return std::unexpected(card.error().message);
+    }
+    auto recorded = db::find_visit_of_sep(session, r.no_sep);
+    if (!recorded) return std::unexpected(recorded.error().message);
+    if (*recorded) {
+        common::log_out(
+            "[VESTRA-BACKEND] [JURNAL SEP] SEP {} sudah tercatat di SIMRS pada No. Rawat {}",
+            r.no_sep, **recorded);
+        return WriteBack::AlreadyRecorded;
+    }
+    auto written =
+        r.road == "onsite" ? write_onsite(session, database, r) : write_mobilejkn(session, r);
+    if (!written) return std::unexpected(written.error());
+    common::log_out("[VESTRA-BACKEND] [JURNAL SEP] ✅ SEP {} dari jurnal tersimpan di SIMRS",
+                    r.no_sep);
+    return WriteBack::Written;
+}
+
+bool to_write(const SepRecord& r) {
+    return r.state != SepRecord::State::Unknown;
 }
 
 }  // namespace
 
-void replay_sep_journal(const db::DbPool& pool, std::string_view database, std::string_view today) {
-    if (read_sep_journal().empty()) return;
+std::expected<void, std::string> replay_sep_journal(const db::DbPool& pool,
+                                                    std::string_view database) {
+    auto entries = read_sep_journal();
+    if (!entries) return std::unexpected(entries.error());
+    const std::vector<SepRecord> records = sep_records(*entries);
+    if (std::none_of(records.begin(), records.end(), to_write)) return {};
     const ReplayTurn turn;
-    if (!turn.held()) return;
-    for (const Json& entry : read_sep_journal()) {
-        if (text(entry, "type") == "unknown") {
-            if (text(entry, "tanggal") < today) {
-                (void)remove_from_sep_journal([&](const Json& e) { return e == entry; });
+    if (!turn.error().empty()) return std::unexpected(turn.error());
+    if (!turn.held()) return {};
+    auto session = db::Session::borrow(pool);
+    if (!session) {
+        common::log_err(
+            "[VESTRA-BACKEND] [JURNAL SEP] ⚠️ Database SIMRS belum dapat dihubungi: {}",
+            session.error().message);
+        return {};
+    }
+    for (const SepRecord& r : records) {
+        if (r.state == SepRecord::State::Refused) finish(r);
+        if (r.state != SepRecord::State::Issued) continue;
+        auto outcome = write_back(*session, database, r);
+        if (!outcome) {
+            if (first_report(r)) {
+                common::log_err(
+                    "[VESTRA-BACKEND] [JURNAL SEP] ❌ FORENSIK AUDIT: SEP {} ({}, No. Kartu {}) "
+                    "belum dapat disimpan ke SIMRS dan tetap di jurnal: {}",
+                    r.no_sep, r.visit, r.no_kartu, outcome.error());
             }
+            // A session that failed is not trusted with the next record.
+            auto fresh = db::Session::borrow(pool);
+            if (!fresh) return {};
+            session.emplace(std::move(*fresh));
             continue;
         }
-        if (text(entry, "type") != "sep") continue;
-        const auto written = text(entry, "road") == "onsite" ? write_onsite(pool, database, entry)
-                                                             : write_mobilejkn(pool, entry);
-        if (!written) {
-            // The database does not take records yet; the rest waits for the next replay
-            // instead of each waiting on it in turn.
-            common::log_err(
-                "[VESTRA-BACKEND] [JURNAL SEP] ⚠️ SEP {} belum dapat disimpan ke SIMRS: {}",
-                text(entry, "no_sep"), written.error());
-            return;
-        }
-        common::log_out("[VESTRA-BACKEND] [JURNAL SEP] ✅ SEP {} dari jurnal tersimpan di SIMRS",
-                        text(entry, "no_sep"));
-        auto removed = remove_from_sep_journal([&](const Json& e) { return e == entry; });
-        if (!removed) common::log_err("[VESTRA-BACKEND] [JURNAL SEP] ❌ {}", removed.error());
+        if (*outcome != WriteBack::LeftToCheckin) finish(r);
     }
+    return {};
 }
 
 void replay_sep_journal_at_startup() {
-    if (read_sep_journal().empty()) return;
+    auto entries = read_sep_journal();
+    if (!entries) {
+        common::log_err("[VESTRA-BACKEND] [JURNAL SEP] ❌ Jurnal SEP kiosk tidak dapat dibaca: {}",
+                        entries.error());
+        return;
+    }
+    const std::vector<SepRecord> records = sep_records(*entries);
+    for (const SepRecord& r : records) {
+        if (r.state == SepRecord::State::Unknown && !r.has_outcome && first_report(r)) {
+            common::log_err(
+                "[VESTRA-BACKEND] [JURNAL SEP] ❌ FORENSIK AUDIT: Insert SEP untuk {} (No. Kartu "
+                "{}, tanggal {}) pukul {} tidak memiliki hasil di jurnal SEP kiosk: kiosk berhenti "
+                "sebelum balasan BPJS tercatat. SEP mungkin sudah terbit di BPJS, cek di VClaim. "
+                "Request: {}",
+                r.visit, r.no_kartu, r.tanggal, r.waktu, common::dump_compact(r.request));
+        }
+    }
+    if (std::none_of(records.begin(), records.end(), to_write)) return;
     const config::AppConfig config = config::load_app_config();
     auto pool = db::get_db_pool(config.database);
     if (!pool) {
@@ -132,8 +250,7 @@ void replay_sep_journal_at_startup() {
             pool.error());
         return;
     }
-    replay_sep_journal(*pool, config.database.database,
-                       common::local_text(std::chrono::system_clock::now(), "%Y-%m-%d"));
+    (void)replay_sep_journal(*pool, config.database.database);
 }
 
 }  // namespace kps::checkin

@@ -1,21 +1,35 @@
-// Writing the journal's SEP records into the hospital database once it accepts them: before
-// each SEP check-in and once after start-up.
+// Writing the SEPs of the journal into the hospital database (the write-back): before each SEP
+// check-in and once after start-up.
 #pragma once
 
+#include <expected>
+#include <string>
 #include <string_view>
 
 #include "db/db_pool.h"
 
 namespace kps::checkin {
 
-// Writes each SEP record of the journal (a Mobile JKN SEP with its booking status; an on-site
-// SEP with its visit, numbered under the day's lock as the check-in does) and removes each one
-// written; records the database still refuses stay. Entries of unknown outcome of days before
-// `today` are dropped: the same-day limit they stand for has passed. Only one replay runs at
-// a time; a call while another runs returns at once.
-void replay_sep_journal(const db::DbPool& pool, std::string_view database, std::string_view today);
+// Reads the journal (failing with its error text when it cannot be read or written: the
+// check-ins then issue no SEP) and writes back each issued SEP, record by record:
+// - an SEP number already in `bridging_sep`, on any visit, ends its record with nothing
+//   written;
+// - a Mobile JKN SEP is written with its booking status, unless its visit has another SEP
+//   by then;
+// - an on-site SEP goes to the patient's visit of that day with the same doctor and clinic
+//   when there is one without an SEP, else to a visit numbered under the day's lock as the
+//   check-in does;
+// - rows are only ever added, never changed;
+// - a record whose card is locked (its check-in is running) is left to that check-in;
+// - a record the database refuses stays, with one FORENSIK AUDIT line carrying the
+//   database's text per kiosk start, and the others are written all the same.
+// Finished records leave the journal; inserts whose outcome is unknown stay. Only one
+// write-back runs at a time; a call while another runs only reads the journal.
+std::expected<void, std::string> replay_sep_journal(const db::DbPool& pool,
+                                                    std::string_view database);
 
-// The replay once after start-up, on the configured database, when the journal holds entries.
+// After start-up: a FORENSIK AUDIT line for each insert without an outcome (the kiosk ended
+// while the insurer was asked), then the write-back on the configured database.
 void replay_sep_journal_at_startup();
 
 }  // namespace kps::checkin

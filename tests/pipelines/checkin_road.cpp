@@ -97,12 +97,26 @@ void CheckinRoad::save() {
         << config::serialize_app_config_pretty(config_);
 }
 
-tools::ProcessResult CheckinRoad::run(const std::string& command, const Json& args) const {
+std::map<std::string, std::string> CheckinRoad::environment() const {
     std::map<std::string, std::string> env = {{"APPDATA", (root_ / "appdata").string()},
                                               {"KPS_VOLUME_ROOTS", ""}};
     if (const char* cups = std::getenv("CUPS_SERVER")) env["CUPS_SERVER"] = cups;
-    return tools::run_process({KPS_INVOKE_PATH, command, common::dump_compact(args)}, env,
-                              cwd().string());
+    return env;
+}
+
+tools::ProcessResult CheckinRoad::run(const std::string& command, const Json& args,
+                                      const std::vector<std::string>& wrapper) const {
+    std::vector<std::string> argv = wrapper;
+    argv.insert(argv.end(), {KPS_INVOKE_PATH, command, common::dump_compact(args)});
+    return tools::run_process(argv, environment(), cwd().string());
+}
+
+std::unique_ptr<tools::RunningProcess> CheckinRoad::start(const std::string& command,
+                                                          const Json& args) const {
+    return std::make_unique<tools::RunningProcess>(
+        std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", KPS_INVOKE_PATH,
+                                 command, common::dump_compact(args)},
+        environment());
 }
 
 std::vector<Json> CheckinRoad::requests_to(std::string_view path) const {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "config/app_config.h"
 #include "insurer_sim.h"
 #include "run_process.h"
+#include "running_process.h"
 #include "test_database.h"
 
 namespace kps::checkin::testing {
@@ -42,8 +44,14 @@ class CheckinRoad {
     // Stores the configuration for the next runs (a technician's plain file the kiosk takes in).
     void save();
 
-    // Runs one command through kps-invoke, working folder `cwd()`.
-    tools::ProcessResult run(const std::string& command, const Json& args) const;
+    // Runs one command through kps-invoke, working folder `cwd()`; `wrapper` goes before it
+    // on the command line (a program that runs the rest, e.g. with a limit).
+    tools::ProcessResult run(const std::string& command, const Json& args,
+                             const std::vector<std::string>& wrapper = {}) const;
+    // Starts one command through kps-invoke in the background, its log lines (standard
+    // error) and its answer line read together as lines of the process.
+    std::unique_ptr<tools::RunningProcess> start(const std::string& command,
+                                                 const Json& args) const;
 
     const std::filesystem::path& sep_folder() const { return sep_folder_; }
     // The kiosk's journal of SEPs without their record.
@@ -57,6 +65,8 @@ class CheckinRoad {
     std::vector<Json> requests_to(std::string_view path) const;
 
   private:
+    std::map<std::string, std::string> environment() const;
+
     db::testing::TestDatabase db_;
     sim::InsurerSim sim_;
     std::filesystem::path root_;

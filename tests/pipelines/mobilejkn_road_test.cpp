@@ -193,8 +193,9 @@ TEST(MobileJknRoad, SepRefusedWithoutCredentialsNamesTheSettings) {
 }
 
 // An accepted insert without an SEP number is no check-in: the SEP may exist at the insurer,
-// so the whole reply goes to the log and nothing is recorded as if it had succeeded.
-TEST(MobileJknRoad, AcceptedReplyWithoutSepNumberFailsAndKeepsTheReply) {
+// so the whole reply goes to the log, nothing is recorded as if it had succeeded, and the
+// outcome counts as unknown: a retry of the visit sends no second insert.
+TEST(MobileJknRoad, AcceptedReplyWithoutSepNumberIsAnUnknownOutcome) {
     const std::vector<std::pair<std::string, Json>> replies = {
         {"empty number", sep_reply({{"sep", {{"noSep", ""}}}})},
         {"no sep member", sep_reply({{"peserta", {{"noKartu", "0004444444444"}}}})},
@@ -207,17 +208,14 @@ TEST(MobileJknRoad, AcceptedReplyWithoutSepNumberFailsAndKeepsTheReply) {
               {"encipher", "uri"},
               {"cipherSecret", "bukan-rahasia"}}},
     };
+    const std::string unknown =
+        "Status penerbitan SEP tidak dapat dipastikan (Balasan BPJS tidak memuat nomor SEP "
+        "(noSep)). Silakan menuju ke Loket Admisi / Pendaftaran.";
     for (const auto& [name, reply] : replies) {
         CheckinRoad road(with_reply(demo_fixtures(), "POST", kSepInsertPath, reply));
         const auto r =
             road.run("process_checkin_mobilejkn", {{"payload", demo_mobilejkn_payload()}});
-        EXPECT_EQ(answer(r),
-                  Json({{"error",
-                         "Gagal Bridging BPJS VClaim: Balasan BPJS tidak memuat nomor SEP "
-                         "(noSep)." +
-                             std::string(kToAdmission)}}))
-            << name << "\n"
-            << r.out << r.err;
+        EXPECT_EQ(answer(r), Json({{"error", unknown}})) << name << "\n" << r.out << r.err;
         const std::string audit =
             "[VESTRA-BACKEND] [STEP 3] ❌ FORENSIK AUDIT: Insert SEP diterima BPJS tanpa nomor SEP "
             "untuk No. Rawat " +
@@ -233,6 +231,12 @@ TEST(MobileJknRoad, AcceptedReplyWithoutSepNumberFailsAndKeepsTheReply) {
             << name;
         EXPECT_EQ(r.out.find("[STEP 4]"), std::string::npos) << name << "\n" << r.out;
         EXPECT_FALSE(fs::exists(road.sep_folder())) << name;
+
+        road.insurer().set_fixtures(demo_fixtures());  // the insurer now answers with a number
+        const auto retry =
+            road.run("process_checkin_mobilejkn", {{"payload", demo_mobilejkn_payload()}});
+        EXPECT_EQ(answer(retry), Json({{"error", unknown}})) << name << "\n" << retry.err;
+        EXPECT_EQ(road.requests_to(kSepInsertPath).size(), 1u) << name << ": a second insert";
     }
 }
 

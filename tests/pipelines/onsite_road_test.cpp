@@ -70,6 +70,25 @@ TEST(OnsiteRoad, IssuesTheSepThenRegistersAndRecordsTheVisit) {
     EXPECT_LT(issued, numbered);
 }
 
+// The visit carries the record number and the codes as the hospital database stores them,
+// whatever spelling the caller sent that the database takes as the same.
+TEST(OnsiteRoad, VisitCarriesTheStoredRecordNumberAndCodes) {
+    CheckinRoad road;
+    Json payload = onsite_payload("000004 ", "0004444444444");
+    payload["kdPoliRS"] = "int";
+    payload["kdDokterRS"] = "d001 ";
+    const auto r = road.run("submit_sep_dan_registrasi", {{"payload", payload}});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    const std::string no_rawat = answer(r)["ok"]["no_rawat"].get<std::string>();
+    EXPECT_EQ(
+        road.db().rows("SELECT CONCAT('[', no_rkm_medis, ']'), CONCAT('[', kd_poli, ']'), "
+                       "CONCAT('[', kd_dokter, ']') FROM reg_periksa WHERE no_rawat = '" +
+                       no_rawat + "'"),
+        (std::vector<std::vector<std::optional<std::string>>>{{"[000004]", "[INT]", "[D001]"}}));
+    EXPECT_EQ(answer(r)["ok"]["poli"], "Poli Penyakit Dalam");
+    EXPECT_EQ(answer(r)["ok"]["dokter"], "dr. Andi, Sp.PD");
+}
+
 // Clinic and doctor must be known before an SEP is asked for.
 TEST(OnsiteRoad, EmptyOrUnknownClinicOrDoctorIsRefusedBeforeTheSep) {
     struct Case {
@@ -134,22 +153,30 @@ TEST(OnsiteRoad, VisitWriteFailingAfterTheSepCarriesTheSepNumber) {
     EXPECT_EQ(road.requests_to(kSepInsertPath).size(), 1u);
 }
 
-TEST(OnsiteRoad, AcceptedReplyWithoutSepNumberWritesNoVisit) {
+// The SEP may exist: no visit is written, and a retry of the card that day sends no insert.
+TEST(OnsiteRoad, AcceptedReplyWithoutSepNumberWritesNoVisitAndRefusesTheRetry) {
     CheckinRoad road(with_reply(demo_fixtures(), "POST", kSepInsertPath,
                                 {{"json",
                                   {{"metaData", {{"code", "200"}, {"message", "OK"}}},
                                    {"response", {{"sep", Json::object()}}}}}}));
     const auto r = road.run("submit_sep_dan_registrasi",
                             {{"payload", onsite_payload("000004", "0004444444444")}});
-    EXPECT_EQ(answer(r),
-              Json({{"error",
-                     "Gagal Bridging BPJS VClaim: Balasan BPJS tidak memuat nomor SEP (noSep)"}}))
-        << r.err;
+    const Json unknown = {{"error",
+                           "Status penerbitan SEP tidak dapat dipastikan (Balasan BPJS tidak "
+                           "memuat nomor SEP (noSep)). Silakan menuju ke Loket Admisi / "
+                           "Pendaftaran."}};
+    EXPECT_EQ(answer(r), unknown) << r.err;
     EXPECT_NE(r.err.find("[VESTRA-BACKEND] [STEP 2] ❌ FORENSIK AUDIT: Insert SEP diterima BPJS "
                          "tanpa nomor SEP untuk No. RM 000004"),
               std::string::npos)
         << r.err;
     EXPECT_EQ(scalar(road, "SELECT count(*) FROM reg_periksa WHERE no_rkm_medis = '000004'"), "1");
+
+    road.insurer().set_fixtures(demo_fixtures());
+    const auto retry = road.run("submit_sep_dan_registrasi",
+                                {{"payload", onsite_payload("000004", "0004444444444")}});
+    EXPECT_EQ(answer(retry), unknown) << retry.err;
+    EXPECT_EQ(road.requests_to(kSepInsertPath).size(), 1u) << "a second insert was sent";
 }
 
 // Another kiosk issuing an SEP for the same card holds the card's lock: refused at once,

@@ -15,6 +15,7 @@
 #include "checkin/sep_issue.h"
 #include "checkin_road.h"
 #include "private_server.h"
+#include "running_process.h"
 
 namespace kps::checkin::testing {
 namespace {
@@ -31,16 +32,6 @@ std::string journal_text(CheckinRoad& road) {
 // Commands run in this process read the road's configuration and journal.
 void use_road_folder(CheckinRoad& road) {
     setenv("APPDATA", road.journal_path().parent_path().parent_path().c_str(), 1);
-}
-
-// Waits (bounded) until the insurer has received `count` SEP inserts.
-bool inserts_arrived(CheckinRoad& road, std::size_t count) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (road.requests_to(kSepInsertPath).size() >= count) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
 }
 
 TEST(SepRecordRoad, OnsiteValuesTheTableCannotHoldAreRecordedOrRefusedBeforeTheInsurer) {
@@ -155,7 +146,7 @@ TEST(SepRecordRoad, AnInsertWithAnUnknownOutcomeRefusesTheRetry) {
                   std::string::npos)
             << first.err;
         EXPECT_NE(first.err.find("Request: {\"request\":{\"t_sep\""), std::string::npos);
-        EXPECT_NE(journal_text(road).find("\"type\":\"unknown\""), std::string::npos);
+        EXPECT_NE(journal_text(road).find("\"unknown\":"), std::string::npos) << journal_text(road);
 
         road.insurer().set_fixtures(demo_fixtures());  // the insurer answers again
         const auto retry = road.run("submit_sep_dan_registrasi", {{"payload", payload}});
@@ -188,7 +179,10 @@ TEST(SepRecordRoad, AnInsertThatTimesOutAfterSendingIsReportedAsATimeOut) {
                              .visit = "No. RM 000004",
                              .bridging_format = "Gagal Bridging BPJS VClaim: {}",
                              .no_credentials = "-"},
-                            {"0004444444444", today()});
+                            SepIntent{.road = "onsite",
+                                      .no_kartu = "0004444444444",
+                                      .tanggal = today(),
+                                      .visit = "No. RM 000004"});
     const std::string err = ::testing::internal::GetCapturedStderr();
     ASSERT_FALSE(issued);
     EXPECT_TRUE(
@@ -219,7 +213,8 @@ TEST(SepRecordRoad, AnSepIssuedWhileTheDatabaseIsDownIsRecordedFromTheJournal) {
     auto first = std::async(std::launch::async, [&] {
         return road.run("process_checkin_mobilejkn", {{"payload", demo_mobilejkn_payload()}});
     });
-    ASSERT_TRUE(inserts_arrived(road, 1)) << "the SEP insert never reached the insurer";
+    ASSERT_TRUE(road.insurer().await_requests(kSepInsertPath, 1, tools::kReadyLimit))
+        << "the SEP insert never reached the insurer";
     server.stop();
     road.insurer().release("sep");
     const auto r = first.get();
@@ -299,7 +294,7 @@ TEST(SepRecordRoad, TwelveOnsiteCheckinsAtOnceEachGetTheirSepRecorded) {
                   fmt::format("9000{:02}", i));
     }
     EXPECT_EQ(road.requests_to(kSepInsertPath).size(), static_cast<std::size_t>(kCheckins));
-    EXPECT_FALSE(std::filesystem::exists(road.journal_path())) << journal_text(road);
+    EXPECT_EQ(journal_text(road), "") << "records written stay in the journal";
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ constexpr std::string_view kUpsertSep =
     "'0000-00-00', '', '0. Tidak', '', '', '', '', '', '', '', ?, ?, ?, ?, '', '', ?, ?, ?) "
     "ON DUPLICATE KEY UPDATE no_sep = VALUES(no_sep), no_rawat = VALUES(no_rawat), "
     "tglsep = VALUES(tglsep), catatan = VALUES(catatan)";
+// The same statement adding rows only: a row already recorded is never changed.
+constexpr std::string_view kInsertSep = kUpsertSep.substr(0, kUpsertSep.find(" ON DUPLICATE"));
 
 constexpr std::string_view kControlLetter =
     "SELECT sk.no_surat, sk.no_sep, sk.tgl_surat, sk.tgl_rencana, sk.kd_dokter_bpjs, "
@@ -159,9 +161,12 @@ void set_sep_value(SepRow& row, const TableColumns& columns, std::string_view co
     row.insert_or_assign(std::string(column), std::move(fitted_value));
 }
 
-std::expected<void, DbError> write_bridging_sep(Session& session, const SepRow& row) {
+namespace {
+
+std::expected<void, DbError> write_sep_row(Session& session, std::string_view sql,
+                                           const SepRow& row) {
     const std::vector<Param> params = row_params(row);
-    auto result = session.run(kUpsertSep, params);
+    auto result = session.run(sql, params);
     if (!result) {
         common::log_err("[VESTRA-BACKEND] ❌ Gagal menyimpan bridging_sep: {}",
                         result.error().message);
@@ -170,6 +175,40 @@ std::expected<void, DbError> write_bridging_sep(Session& session, const SepRow& 
     common::log_out("[VESTRA-BACKEND] ✅ Berhasil menyimpan bridging_sep: {}",
                     text_of(row, "no_sep"));
     return {};
+}
+
+std::expected<std::optional<std::string>, DbError> first_text(Session& session,
+                                                              std::string_view sql,
+                                                              std::string_view param,
+                                                              std::string_view column) {
+    const Param params[] = {param};
+    auto result = session.run(sql, params);
+    if (!result) return std::unexpected(result.error());
+    if (result->rows.empty()) return std::nullopt;
+    return RowReader(*result, 0).text(column);
+}
+
+}  // namespace
+
+std::expected<void, DbError> write_bridging_sep(Session& session, const SepRow& row) {
+    return write_sep_row(session, kUpsertSep, row);
+}
+
+std::expected<void, DbError> write_new_bridging_sep(Session& session, const SepRow& row) {
+    return write_sep_row(session, kInsertSep, row);
+}
+
+std::expected<std::optional<std::string>, DbError> find_visit_of_sep(Session& session,
+                                                                     std::string_view no_sep) {
+    return first_text(session, "SELECT no_rawat FROM bridging_sep WHERE no_sep = ? LIMIT 1", no_sep,
+                      "no_rawat");
+}
+
+std::expected<std::optional<std::string>, DbError> find_sep_of_visit_for_update(
+    Session& session, std::string_view no_rawat) {
+    return first_text(session,
+                      "SELECT no_sep FROM bridging_sep WHERE no_rawat = ? LIMIT 1 FOR UPDATE",
+                      no_rawat, "no_sep");
 }
 
 SuratKontrolLocalData read_surat_kontrol_row(const RowReader& row) {

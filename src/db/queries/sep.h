@@ -77,6 +77,19 @@ void set_sep_value(SepRow& row, const TableColumns& columns, std::string_view co
 // that it can share a transaction and named locks). Logs as insert_bridging_sep does.
 std::expected<void, DbError> write_bridging_sep(Session& session, const SepRow& row);
 
+// Writes a fitted row as a new row only: an SEP number already recorded fails with the
+// server's duplicate-key error instead of changing that row. Logs as insert_bridging_sep does.
+std::expected<void, DbError> write_new_bridging_sep(Session& session, const SepRow& row);
+
+// The visit an SEP number is recorded on, if it is recorded.
+std::expected<std::optional<std::string>, DbError> find_visit_of_sep(Session& session,
+                                                                     std::string_view no_sep);
+
+// The SEP number recorded for the visit, if any, read with a locking read inside the caller's
+// transaction: no other session can record an SEP for the visit until it ends.
+std::expected<std::optional<std::string>, DbError> find_sep_of_visit_for_update(
+    Session& session, std::string_view no_rawat);
+
 // The SEP number recorded for the visit, if any. Fails with the client's text.
 std::expected<std::optional<std::string>, std::string> find_sep_of_visit(const DbPool& pool,
                                                                          std::string_view no_rawat);

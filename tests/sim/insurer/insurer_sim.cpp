@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -146,6 +147,23 @@ void InsurerSim::release(std::string_view name) {
     request.body = "";
     auto response = common::http_send(request);
     if (!response || response->status != 200) fail("release not accepted");
+}
+
+bool InsurerSim::await_requests(std::string_view path, std::size_t count,
+                                std::chrono::milliseconds limit) {
+    std::string escaped;
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_') {
+            escaped += static_cast<char>(c);
+        } else {
+            escaped += fmt::format("%{:02X}", c);
+        }
+    }
+    common::HttpRequest request;
+    request.url = url(fmt::format("/__sim/await?path={}&count={}", escaped, count));
+    request.timeout = limit;
+    auto response = common::http_send(request);
+    return response && response->status == 200;
 }
 
 std::vector<Json> InsurerSim::journal() const {

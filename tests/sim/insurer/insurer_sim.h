@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,9 @@ class InsurerSim {
     void set_fixtures(const Json& fixtures);
     // Sends the replies held with "holdUntil" `name` (see README.md).
     void release(std::string_view name);
+    // Waits until the simulator has received `count` requests to `path` (exact); false when
+    // `limit` passed first.
+    bool await_requests(std::string_view path, std::size_t count, std::chrono::milliseconds limit);
     // Every request received so far, oldest first (see README.md for the entry's members).
     std::vector<Json> journal() const;
 

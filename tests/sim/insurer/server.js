@@ -34,9 +34,25 @@ function setFixtures(next) {
   released.clear();
 }
 
+// Control requests waiting until the journal holds `count` requests to `path`.
+let awaiting = [];
+
+function received(path) {
+  return journal.filter((entry) => entry.path === path).length;
+}
+
+function answerAwaiting() {
+  awaiting = awaiting.filter((w) => {
+    if (received(w.path) < w.count) return true;
+    send(w.res, 200, JSON.stringify(journal));
+    return false;
+  });
+}
+
 function record(entry) {
   journal.push(entry);
   if (args.journal) fs.appendFileSync(args.journal, JSON.stringify(entry) + '\n');
+  answerAwaiting();
 }
 
 function headerValue(rawHeaders, name) {
@@ -130,6 +146,12 @@ function control(req, res, body) {
     return send(res, 200, '{}');
   }
   if (req.url === '/__sim/journal' && req.method === 'GET') return send(res, 200, JSON.stringify(journal));
+  if (req.url.startsWith('/__sim/await?') && req.method === 'GET') {
+    const query = new URL(req.url, 'http://sim').searchParams;
+    awaiting.push({ path: query.get('path'), count: Number(query.get('count') || 1), res });
+    req.socket.on('close', () => { awaiting = awaiting.filter((w) => w.res !== res); });
+    return answerAwaiting();
+  }
   if (req.url === '/__sim/journal' && req.method === 'DELETE') {
     journal = [];
     return send(res, 200, '[]');
