@@ -9,6 +9,7 @@
 #include "biometric/drive_turn.h"
 #include "biometric_machine.h"
 #include "config_folder.h"
+#include "eventually.h"
 
 namespace kps::biometric {
 namespace {
@@ -67,6 +68,8 @@ TEST(LaunchChecks, FirstFailingCheckDecidesAndNothingStarts) {
         const auto launched = launch_biometric_method(c.jenis, "0001234567890", biometric);
         ASSERT_FALSE(launched) << c.jenis;
         EXPECT_EQ(launched.error(), c.expected);
+        // A drive that must not start gets a moment to show; one later still goes unseen on a
+        // loaded machine, but the pause cannot fail the test.
         std::this_thread::sleep_for(50ms);
         EXPECT_TRUE(machine.drives().empty()) << c.expected;
     }
@@ -221,11 +224,8 @@ TEST(LaunchDriver, AHangingDriverIsEndedWithItsGroupAtTheBound) {
         ASSERT_TRUE(drive.child);
         // The group's SIGKILL is sent at the bound; on a loaded machine the child can take a
         // moment to end.
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (process_running(*drive.child) && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(20ms);
-        }
-        EXPECT_FALSE(process_running(*drive.child)) << "driver's child left running";
+        EXPECT_TRUE(tools::eventually([&] { return !process_running(*drive.child); }))
+            << "driver's child left running";
     }
 }
 
@@ -243,11 +243,8 @@ TEST(LaunchDriver, APatientLaunchRepliesAtOnceAndLeavesNoZombie) {
     const std::vector<Drive> drives = machine.wait_for_ended(1);
     ASSERT_EQ(drives.size(), 1u);
     EXPECT_EQ(drives[0].args, std::vector<std::string>{"fingerprint"});
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (process_exists(drives[0].pid) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(20ms);
-    }
-    EXPECT_FALSE(process_exists(drives[0].pid)) << "the ended driver was not reaped";
+    EXPECT_TRUE(tools::eventually([&] { return !process_exists(drives[0].pid); }))
+        << "the ended driver was not reaped";
 }
 
 TEST(LaunchDriver, APatientLaunchWhoseDriverCannotStartIsRefused) {

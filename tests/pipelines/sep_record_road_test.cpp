@@ -14,6 +14,7 @@
 #include "checkin/sep_dan_registrasi.h"
 #include "checkin/sep_issue.h"
 #include "checkin_road.h"
+#include "eventually.h"
 #include "private_server.h"
 
 namespace kps::checkin::testing {
@@ -33,14 +34,9 @@ void use_road_folder(CheckinRoad& road) {
     setenv("APPDATA", road.journal_path().parent_path().parent_path().c_str(), 1);
 }
 
-// Waits (bounded) until the insurer has received `count` SEP inserts.
+// Waits until the insurer has received `count` SEP inserts.
 bool inserts_arrived(CheckinRoad& road, std::size_t count) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (road.requests_to(kSepInsertPath).size() >= count) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return tools::eventually([&] { return road.requests_to(kSepInsertPath).size() >= count; });
 }
 
 TEST(SepRecordRoad, OnsiteValuesTheTableCannotHoldAreRecordedOrRefusedBeforeTheInsurer) {
