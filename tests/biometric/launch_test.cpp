@@ -306,7 +306,7 @@ TEST(DriveTurns, TheTurnIsFreeAgainOnceADetachedDriveEnds) {
     const config::BiometricConfig biometric = BiometricMachine::settings(BiometricMethods::Both);
     ASSERT_TRUE(launch_biometric_method("frista", "1", biometric));
     machine.wait_for_ended(1);
-    EXPECT_TRUE(take_drive_turn(5s)) << "the ended drive kept its turn";
+    EXPECT_TRUE(take_drive_turn(tools::kReadyLimit)) << "the ended drive kept its turn";
 }
 
 }  // namespace
