@@ -169,6 +169,8 @@ describe('Mobile JKN road in the kiosk window', () => {
       // The booking card is shown once its background fingerprint check is asked; its status box
       // keeps its height when the answer arrives, so the confirm button stays where it was measured.
       await until('the fingerprint check', () => kioskLog().includes('Response Fingerprint BPJS'));
+      const focusRequests = () => kioskLog().split('Restore Foreground Focus').length;
+      const focusBefore = focusRequests();
       xdotool('mousemove', '--window', win, String(confirm[0]), String(confirm[1]), 'click', '1');
 
       const noRawat = database.rows("SELECT no_rawat FROM referensi_mobilejkn_bpjs WHERE nobooking = 'DEMO001'")[0][0];
@@ -179,7 +181,16 @@ describe('Mobile JKN road in the kiosk window', () => {
         readdirSync(join(work, 'sep'), { recursive: true }).find((name) => String(name).endsWith('.pdf')),
       );
       assert.ok(pdf);
-      await sleep(1500); // the receipt view paints
+      // The receipt view asks for the window's focus once it is shown, after the check-in's own
+      // request; it has painted when two pictures of the screen in a row are the same.
+      await until('the receipt view', () => focusRequests() >= focusBefore + 2);
+      let picture = '';
+      await until('the receipt view paints', () => {
+        spawnSync('import', ['-window', 'root', probe], { env });
+        const last = picture;
+        picture = spawnSync('identify', ['-format', '%#', probe], { encoding: 'utf8' }).stdout;
+        return picture !== '' && picture === last;
+      });
       const shot = screenshotPath('kiosk-window-jkn-receipt.png');
       const taken = spawnSync('import', ['-window', 'root', shot], { env });
       assert.equal(taken.status, 0, String(taken.stderr));
