@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <future>
 #include <thread>
 
@@ -233,12 +234,13 @@ TEST(LaunchDriver, APatientLaunchRepliesAtOnceAndLeavesNoZombie) {
     BiometricMachine machine;
     machine.install(kFinger);
     machine.set_env("FAKE_DRIVER_SECONDS", "1.5");
-    const auto began = std::chrono::steady_clock::now();
     const auto launched = launch_biometric_method(
         "fingerprint", "0001234567890", BiometricMachine::settings(BiometricMethods::Both));
-    const auto took = std::chrono::steady_clock::now() - began;
     ASSERT_TRUE(launched) << launched.error();
-    EXPECT_LT(took, 1s);
+    // Judged by the driver, not the clock, so that a slow start on a loaded machine counts too.
+    EXPECT_TRUE(std::ranges::none_of(machine.drives(), [](const Drive& d) {
+        return d.end_ns.has_value();
+    })) << "the launch waited for the driver";
 
     const std::vector<Drive> drives = machine.wait_for_ended(1);
     ASSERT_EQ(drives.size(), 1u);
