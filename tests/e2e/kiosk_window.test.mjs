@@ -171,6 +171,11 @@ describe('Mobile JKN road in the kiosk window', () => {
       await until('the fingerprint check', () => kioskLog().includes('Response Fingerprint BPJS'));
       const focusRequests = () => kioskLog().split('Restore Foreground Focus').length;
       const focusBefore = focusRequests();
+      const picture = () => {
+        spawnSync('import', ['-window', 'root', probe], { env });
+        return spawnSync('identify', ['-format', '%#', probe], { encoding: 'utf8' }).stdout;
+      };
+      const bookingPicture = picture();
       xdotool('mousemove', '--window', win, String(confirm[0]), String(confirm[1]), 'click', '1');
 
       const noRawat = database.rows("SELECT no_rawat FROM referensi_mobilejkn_bpjs WHERE nobooking = 'DEMO001'")[0][0];
@@ -181,16 +186,10 @@ describe('Mobile JKN road in the kiosk window', () => {
         readdirSync(join(work, 'sep'), { recursive: true }).find((name) => String(name).endsWith('.pdf')),
       );
       assert.ok(pdf);
-      // The receipt view asks for the window's focus once it is shown, after the check-in's own
-      // request; it has painted when two pictures of the screen in a row are the same.
+      // The receipt view asks for the window's focus once it is in the page, after the check-in's
+      // own request; then the screen no longer shows the booking card.
       await until('the receipt view', () => focusRequests() >= focusBefore + 2);
-      let picture = '';
-      await until('the receipt view paints', () => {
-        spawnSync('import', ['-window', 'root', probe], { env });
-        const last = picture;
-        picture = spawnSync('identify', ['-format', '%#', probe], { encoding: 'utf8' }).stdout;
-        return picture !== '' && picture === last;
-      });
+      await until('the receipt view paints', () => picture() !== bookingPicture);
       const shot = screenshotPath('kiosk-window-jkn-receipt.png');
       const taken = spawnSync('import', ['-window', 'root', shot], { env });
       assert.equal(taken.status, 0, String(taken.stderr));
