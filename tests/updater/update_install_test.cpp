@@ -161,9 +161,20 @@ TEST_F(DirectUpdate, AKioskBuiltWithoutItsOwnKeyDownloadsNothing) {
 TEST_F(DirectUpdate, ProgressFollowsTheAnnouncedLength) {
     // 1000 bytes in pieces of 290 and 710, as a slow network hands them over.
     const std::string body(1000, 'x');
-    server().put("/progress.bin", {.body = body, .chunk = 290, .pause_ms = 150});
-    server().put("/progress.bin.minisig", {.body = "not a signature"});
     auto events = std::make_shared<RecordingEvents>();
+    // Each piece goes out once the kiosk has reported the one before, so that a loaded machine
+    // cannot read two pieces at once.
+    const auto reported = [events](size_t offset) {
+        tools::eventually([&] {
+            std::lock_guard lock(events->mutex);
+            return !events->events.empty() &&
+                   events->events.back().find("\"downloaded\":" + std::to_string(offset) + ",") !=
+                       std::string::npos;
+        });
+    };
+    server().put("/progress.bin",
+                 {.body = body, .chunk = 290, .pause_ms = 150, .before_piece = reported});
+    server().put("/progress.bin.minisig", {.body = "not a signature"});
     auto r = download_and_install_direct_update(events, server().url("/progress.bin"));
     ASSERT_FALSE(r);
     ASSERT_GE(events->events.size(), 3u);
