@@ -30,6 +30,7 @@
 #include "config/app_config.h"
 #include "config/app_config_json.h"
 #include "insurer_sim.h"
+#include "running_process.h"
 #include "test_database.h"
 
 namespace {
@@ -262,7 +263,7 @@ void run_size(long rows, const fs::path& appdata) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     dprintf(g_figures, "%-28s %9ld rows  %8.1f check-ins/s with %d kiosks%s\n",
             "Self-pay, concurrent", rows, done / seconds, kKiosks, failed ? "  (FAILURES)" : "");
-    kps::common::wait_for_detached(std::chrono::seconds(30));
+    kps::common::wait_for_detached(kps::tools::kReadyLimit);
 }
 
 }  // namespace

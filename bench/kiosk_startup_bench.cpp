@@ -6,6 +6,9 @@
 //                 library pages once instead of once per process, anon_total_MB is the
 //                 processes' own (anonymous) memory alone.
 // Each iteration closes the window the way a window manager does and waits for the exit.
+// Waits end on what they wait for; kReadyLimit only gives up on a hang. A start that never
+// paints fails the run (exit status 1) with its cause: the kiosk's exit and last error line,
+// or the bound that ran out.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <benchmark/benchmark.h>
@@ -15,17 +18,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "running_process.h"
 
 extern char** environ;
 
@@ -34,10 +41,21 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// Set when an iteration failed, so that the run ends with a failure status.
+bool g_failed = false;
+
 pid_t spawn(std::vector<std::string> argv, const std::vector<std::string>& extra_env,
-            int keep_fd = -1) {
+            int keep_fd = -1, const std::string& stderr_path = "/dev/null") {
+    // `extra_env` entries replace the inherited ones of the same name (a program reads the
+    // first, so a DISPLAY of the caller's would otherwise win over the private one).
+    const auto name_of = [](const std::string& line) { return line.substr(0, line.find('=')); };
     std::vector<std::string> env_lines;
-    for (char** e = environ; *e != nullptr; ++e) env_lines.emplace_back(*e);
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string line = *e;
+        const bool replaced = std::ranges::any_of(
+            extra_env, [&](const std::string& extra) { return name_of(extra) == name_of(line); });
+        if (!replaced) env_lines.push_back(line);
+    }
     env_lines.insert(env_lines.end(), extra_env.begin(), extra_env.end());
     std::vector<char*> envp;
     for (auto& line : env_lines) envp.push_back(line.data());
@@ -48,7 +66,8 @@ pid_t spawn(std::vector<std::string> argv, const std::vector<std::string>& extra
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderr_path.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (keep_fd >= 0) posix_spawn_file_actions_adddup2(&actions, keep_fd, 3);
     pid_t pid = -1;
     posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
@@ -174,6 +193,34 @@ void close_window(::Display* x, Window window) {
     XSync(x, False);
 }
 
+// The last non-empty line of a file, or an empty text.
+std::string last_line(const fs::path& path) {
+    std::ifstream in(path);
+    std::string line, last;
+    while (std::getline(in, line)) {
+        if (!line.empty()) last = line;
+    }
+    return last;
+}
+
+// Why a kiosk that has not painted gives up: its end (from waitpid's status) or the bound.
+std::string no_paint_cause(std::optional<int> status, const fs::path& stderr_path) {
+    std::string cause;
+    if (!status) {
+        cause = "the kiosk did not paint within " +
+                std::to_string(kps::tools::kReadyLimit.count()) + " s";
+    } else if (WIFEXITED(*status)) {
+        cause = "the kiosk ended with exit code " + std::to_string(WEXITSTATUS(*status)) +
+                " before it painted";
+    } else {
+        cause = "the kiosk was ended by signal " + std::to_string(WTERMSIG(*status)) +
+                " before it painted";
+    }
+    const std::string said = last_line(stderr_path);
+    if (!said.empty()) cause += "; its last error line: " + said;
+    return cause;
+}
+
 void BM_KioskStartup(benchmark::State& state) {
     Display display;
     if (display.x == nullptr) {
@@ -182,26 +229,38 @@ void BM_KioskStartup(benchmark::State& state) {
     }
     const fs::path home =
         fs::temp_directory_path() / ("kps-startup-bench-" + std::to_string(getpid()));
+    fs::create_directories(home);
+    const fs::path stderr_path = home / "kiosk-stderr.log";
     std::map<std::string, double> totals;
     for (auto _ : state) {
         const auto start = Clock::now();
         const pid_t kiosk =
             spawn({KPS_KIOSK_PATH},
                   {"DISPLAY=" + display.name, "XDG_DATA_HOME=" + (home / "data").string(),
-                   "XDG_CACHE_HOME=" + (home / "cache").string(), "NO_AT_BRIDGE=1"});
+                   "XDG_CACHE_HOME=" + (home / "cache").string(), "NO_AT_BRIDGE=1"},
+                  -1, stderr_path.string());
         bool painted = false;
-        while (Clock::now() - start < std::chrono::seconds(20)) {
+        std::optional<int> ended;
+        while (Clock::now() - start < kps::tools::kReadyLimit) {
             if (distinct_colours(display.x) > 2) {
                 painted = true;
+                break;
+            }
+            int status = 0;
+            if (waitpid(kiosk, &status, WNOHANG) == kiosk) {
+                ended = status;
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         const auto first_paint = Clock::now() - start;
         if (!painted) {
-            kill(kiosk, SIGKILL);
-            waitpid(kiosk, nullptr, 0);
-            state.SkipWithError("the kiosk did not paint within 20 s");
+            if (!ended) {
+                kill(kiosk, SIGKILL);
+                waitpid(kiosk, nullptr, 0);
+            }
+            g_failed = true;
+            state.SkipWithError(no_paint_cause(ended, stderr_path).c_str());
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(first_paint).count());
@@ -231,13 +290,15 @@ void BM_KioskStartup(benchmark::State& state) {
 
         const Window window = find_window(display.x, "KEROVANA PASIEN SULVAKI");
         if (window != 0) close_window(display.x, window);
+        const auto closed = Clock::now();
         int status = 0;
-        for (int i = 0; i < 200 && waitpid(kiosk, &status, WNOHANG) == 0; ++i) {
+        while (waitpid(kiosk, &status, WNOHANG) == 0) {
+            if (Clock::now() - closed >= kps::tools::kReadyLimit) {
+                kill(kiosk, SIGKILL);
+                waitpid(kiosk, nullptr, 0);
+                break;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (kill(kiosk, 0) == 0) {
-            kill(kiosk, SIGKILL);
-            waitpid(kiosk, nullptr, 0);
         }
     }
     for (const auto& [name, sum] : totals) {
@@ -249,4 +310,10 @@ BENCHMARK(BM_KioskStartup)->UseManualTime()->Iterations(5)->Unit(benchmark::kMil
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return g_failed ? 1 : 0;
+}

@@ -46,7 +46,9 @@ cupsd -f -c "$cups_dir/root/cupsd.conf" -s "$cups_dir/root/cups-files.conf" \
 cups_pid=$!
 cleanups+=("kill $cups_pid; wait $cups_pid 2>/dev/null")
 export CUPS_SERVER=$cups_dir/cups.sock
-for _ in $(seq 100); do
+# Until the scheduler answers or ends; the bound (the tests' start-up bound) only ends a hang.
+cups_deadline=$((SECONDS + 180))
+while kill -0 "$cups_pid" 2>/dev/null && [ "$SECONDS" -lt "$cups_deadline" ]; do
   lpstat -r 2>/dev/null | grep -q "scheduler is running" && break
   sleep 0.05
 done

@@ -40,8 +40,9 @@ for _ in 1 2 3 4 5 6 7 8; do
     --innodb-doublewrite=0 \
     --max-connections=500 --log-error="$kps_db_dir/error.log" 2>"$kps_db_dir/stderr.log" &
   kps_db_pid=$!
-  for _ in $(seq 1 150); do
-    kill -0 "$kps_db_pid" 2>/dev/null || break
+  # Until the server answers or ends; the bound (the tests' start-up bound) only ends a hang.
+  kps_db_deadline=$((SECONDS + 180))
+  while kill -0 "$kps_db_pid" 2>/dev/null && [ "$SECONDS" -lt "$kps_db_deadline" ]; do
     mariadb --no-defaults -S "$kps_db_dir/sock" -uroot -e 'select 1' >/dev/null 2>&1 && break 2
     sleep 0.1
   done

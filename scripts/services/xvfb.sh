@@ -6,7 +6,9 @@ Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$xvfb_number_file" \
   >"$KPS_RUN_DIR/xvfb.log" 2>&1 &
 xvfb_pid=$!
 cleanups+=("kill $xvfb_pid")
-for _ in $(seq 100); do
+# Until Xvfb names its display or ends; the bound (the tests' start-up bound) only ends a hang.
+xvfb_deadline=$((SECONDS + 180))
+while [ "$SECONDS" -lt "$xvfb_deadline" ]; do
   [ -s "$xvfb_number_file" ] && break
   kill -0 "$xvfb_pid" 2>/dev/null || break
   sleep 0.1

@@ -14,6 +14,7 @@
 #include "app/dispatcher.h"
 #include "common/http_client.h"
 #include "common/runtime.h"
+#include "running_process.h"
 #include "server_thread.h"
 
 namespace kps::app {
@@ -21,7 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A server that holds every request until it is released.
+// A server that holds every request until it is released (at the latest when it goes).
 class HeldServer {
   public:
     HeldServer() {
@@ -29,7 +30,7 @@ class HeldServer {
             std::unique_lock lock(mutex_);
             ++arrived_;
             changed_.notify_all();
-            changed_.wait_for(lock, 20s, [this] { return released_; });
+            changed_.wait(lock, [this] { return released_; });
             res.set_content("released", "text/plain");
         });
         listening_.emplace(server_);
@@ -64,7 +65,9 @@ HeldServer& held_server() {
 }
 
 CommandResult slow_insurer_call(const CommandArgs&) {
-    auto response = common::http_send({.url = held_server().url(), .timeout = 30s});
+    // Longer than any wait of the test: only the server's release ends the call.
+    auto response =
+        common::http_send({.url = held_server().url(), .timeout = 2 * tools::kReadyLimit});
     if (!response) return std::unexpected(response.error().text);
     return Json(response->body);
 }
@@ -107,20 +110,20 @@ TEST(AsyncCommands, SlowCallsDoNotStarveAQuickOne) {
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(dispatch_command(kTable, answers.call("search_rujukan_bpjs")));
     }
-    ASSERT_TRUE(held_server().wait_for_arrivals(3, 5s))
+    ASSERT_TRUE(held_server().wait_for_arrivals(3, tools::kReadyLimit))
         << "the third slow call never reached the server: it waits for a worker";
 
-    const auto asked = std::chrono::steady_clock::now();
+    // The slow calls are held until the release below, so an answer now is one they did not
+    // starve, however long a loaded machine takes to give it.
     ASSERT_TRUE(dispatch_command(kTable, answers.call("get_total_antrian_loket_cmd")));
-    ASSERT_TRUE(answers.wait_for(1, 5s)) << "the quick command was not answered";
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, 500ms);
+    ASSERT_TRUE(answers.wait_for(1, tools::kReadyLimit)) << "the quick command was not answered";
     {
         std::lock_guard lock(answers.mutex);
         EXPECT_EQ(answers.results.front(), CommandResult(Json(3)));
     }
 
     held_server().release();
-    ASSERT_TRUE(answers.wait_for(4, 10s));
+    ASSERT_TRUE(answers.wait_for(4, tools::kReadyLimit));
     std::lock_guard lock(answers.mutex);
     for (size_t i = 1; i < answers.results.size(); ++i) {
         EXPECT_EQ(answers.results[i], CommandResult(Json("released")));

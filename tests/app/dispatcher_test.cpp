@@ -7,12 +7,13 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
-#include <thread>
+#include <semaphore>
 #include <vector>
 
 #include "config_folder.h"
 #include "deep_json.h"
 #include "recording_window.h"
+#include "running_process.h"
 
 namespace kps::app {
 namespace {
@@ -51,8 +52,10 @@ CommandResult fast(const CommandArgs& a) {
     if (!tag) return std::unexpected(tag.error());
     return Json(*tag);
 }
+// The slow body ends once the test has seen the fast call answered, however loaded the machine.
+std::binary_semaphore fast_answered{0};
 CommandResult slow(const CommandArgs& a) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    fast_answered.try_acquire_for(tools::kReadyLimit);
     return fast(a);
 }
 // A body that meets a malformed value the way library code reacts to one: by throwing.
@@ -114,7 +117,7 @@ Outcome call(std::string name, std::variant<Json, std::string> args,
     out.dispatched = dispatch_command(table, std::move(c));
     if (out.dispatched) {
         std::unique_lock lock(m);
-        cv.wait_for(lock, std::chrono::seconds(5), [&] { return out.result.has_value(); });
+        cv.wait_for(lock, tools::kReadyLimit, [&] { return out.result.has_value(); });
     }
     return out;
 }
@@ -195,6 +198,7 @@ TEST(Dispatcher, AsyncCallsAreAnsweredInFinishOrder) {
         c.reply = [&](CommandResult r) {
             std::lock_guard lock(m);
             order.push_back(r.value().get<std::string>());
+            if (order.back() == "fast") fast_answered.release();
             cv.notify_all();
         };
         return c;
@@ -202,7 +206,7 @@ TEST(Dispatcher, AsyncCallsAreAnsweredInFinishOrder) {
     ASSERT_TRUE(dispatch_command(kFakeTable, make("search_booking_mobilejkn", "slow")));
     ASSERT_TRUE(dispatch_command(kFakeTable, make("get_poliklinik_list_cmd", "fast")));
     std::unique_lock lock(m);
-    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return order.size() == 2; }));
+    ASSERT_TRUE(cv.wait_for(lock, tools::kReadyLimit, [&] { return order.size() == 2; }));
     EXPECT_EQ(order, (std::vector<std::string>{"fast", "slow"}));
 }
 

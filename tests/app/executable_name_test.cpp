@@ -10,7 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
+
+#include "eventually.h"
 
 extern char** environ;
 
@@ -32,9 +33,8 @@ class Sleeper {
         // posix_spawn returns once the new program's file is in place, a moment before the
         // kernel has laid out its arguments; a pop-up's process is never that young.
         const std::string cmdline = "/proc/" + std::to_string(pid_) + "/cmdline";
-        for (int i = 0; i < 200 && std::ifstream(cmdline).peek() == EOF; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        EXPECT_TRUE(tools::eventually([&] { return std::ifstream(cmdline).peek() != EOF; },
+                                      std::chrono::milliseconds(5)));
     }
     ~Sleeper() {
         kill(pid_, SIGKILL);

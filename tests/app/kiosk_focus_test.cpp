@@ -10,6 +10,7 @@
 #include "config_folder.h"
 #include "focus_restore_ops.h"
 #include "recording_window.h"
+#include "running_process.h"
 
 namespace kps::app {
 namespace {
@@ -42,7 +43,8 @@ std::optional<platform::XWindowId> restore(platform::KioskWindow& window) {
     auto handle = given.get_future();
     restore_kiosk_focus(
         window, [&given](std::optional<platform::XWindowId> native) { given.set_value(native); });
-    EXPECT_EQ(handle.wait_for(5s), std::future_status::ready) << "no dismissal thread ran";
+    EXPECT_EQ(handle.wait_for(tools::kReadyLimit), std::future_status::ready)
+        << "no dismissal thread ran";
     return handle.get();
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/popup_dismissal.h"
+#include "eventually.h"
 #include "fake_window.h"
 #include "running_process.h"
 #include "x_properties.h"
@@ -26,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using tools::eventually;
 
 enum class Expect { Closed, Minimised, LeftAlone };
 
@@ -35,17 +37,6 @@ struct FakeApp {
     std::vector<std::string> args;
     Expect expect;
 };
-
-// Polls `check` until it holds or five seconds have passed (the window manager may be slow
-// while the whole suite runs).
-template <typename Check>
-bool eventually(Check check) {
-    for (int i = 0; i < 250; ++i) {
-        if (check()) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return check();
-}
 
 // The window a root-window property such as _NET_ACTIVE_WINDOW names, or 0.
 unsigned long root_window_property(Display* display, const char* name) {
@@ -150,7 +141,7 @@ TEST_F(PopupDismissalX11, ClosesPopupsMinimisesBiometricAppsAndRaisesTheKiosk) {
         const FakeApp& fake = fakes[i];
         switch (fake.expect) {
             case Expect::Closed:
-                EXPECT_EQ(apps_[i]->wait_exit(3s), std::optional<int>(0))
+                EXPECT_EQ(apps_[i]->wait_exit(tools::kReadyLimit), std::optional<int>(0))
                     << fake.name << " was not asked to close";
                 break;
             case Expect::Minimised:
@@ -217,17 +208,23 @@ TEST_F(PopupDismissalX11, RequestsOnAVanishedWindowAreHarmless) {
 }
 
 TEST_F(PopupDismissalX11, PassesRepeatOverAboutThreeSeconds) {
-    // A pop-up that appears after the first pass is still caught by a later one.
-    std::thread late([&] {
-        std::this_thread::sleep_for(1s);
-        start("frista.exe", {"--title", "Konfirmasi"});
-    });
-    const auto begin = std::chrono::steady_clock::now();
-    run_popup_dismiss_thread(std::nullopt);
-    const auto took = std::chrono::steady_clock::now() - begin;
-    late.join();
+    // A pop-up that appears after the first pass is still caught by a later one. The early
+    // pop-up's exit marks the first pass; the late one is this test's own window, without a
+    // program to start, so a slow start on a loaded machine cannot put it after the last pass.
+    start("frista.exe", {"--title", "Konfirmasi"});
     ASSERT_EQ(apps_.size(), 1u);
-    EXPECT_EQ(apps_[0]->wait_exit(2s), std::optional<int>(0));
+    const auto begin = std::chrono::steady_clock::now();
+    std::thread passes([] { run_popup_dismiss_thread(std::nullopt); });
+    EXPECT_EQ(apps_[0]->wait_exit(tools::kReadyLimit), std::optional<int>(0));
+    const Window late =
+        tools::create_fake_window(display_, {.title = "Hasil Konfirmasi", .names_pid = false});
+    passes.join();
+    const auto took = std::chrono::steady_clock::now() - begin;
+    // The passes are over and synced: a close request sent to the late window is here by now.
+    XSync(display_, False);
+    XEvent request;
+    EXPECT_TRUE(XCheckTypedWindowEvent(display_, late, ClientMessage, &request))
+        << "the late pop-up was not asked to close";
     EXPECT_GE(took, 3s);
     EXPECT_LT(took, 6s);
 }

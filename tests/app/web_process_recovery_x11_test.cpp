@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include "config_folder.h"
+#include "eventually.h"
 #include "running_process.h"
 // After these: Xlib's None macro breaks gtest's and the configuration's headers.
 #include <X11/Xlib.h>
@@ -61,16 +62,6 @@ bool painted(Display* display, Window window) {
     return colours.size() > 2;
 }
 
-template <typename Condition>
-bool eventually(Condition condition, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(100ms);
-    }
-    return condition();
-}
-
 // Every load of the page reads the settings and logs this line.
 constexpr std::string_view kPageLoaded = "[VESTRA-BACKEND] Membaca konfigurasi aplikasi...";
 
@@ -89,12 +80,12 @@ TEST(WebProcessRecoveryX11, AKilledWebProcessIsReplacedAndThePageLoadsAgain) {
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     Window window = None;
-    ASSERT_TRUE(eventually(
+    ASSERT_TRUE(tools::eventually(
         [&] {
             if (window == None) window = tools::client_window_of(display, kiosk.pid());
             return window != None && painted(display, window);
         },
-        tools::kReadyLimit))
+        100ms))
         << "the page did not paint";
     // The page's start-up calls are over before the process goes.
     std::this_thread::sleep_for(1s);
@@ -107,14 +98,14 @@ TEST(WebProcessRecoveryX11, AKilledWebProcessIsReplacedAndThePageLoadsAgain) {
 
     EXPECT_TRUE(kiosk.wait_for_line(kPageLoaded, tools::kReadyLimit))
         << "the page was not loaded again";
-    EXPECT_TRUE(eventually(
+    EXPECT_TRUE(tools::eventually(
         [&] {
             const auto now = web_process_of(kiosk.pid());
             return now && *now != *first;
         },
-        10s))
+        100ms))
         << "no new web process";
-    EXPECT_TRUE(eventually([&] { return painted(display, window); }, 10s))
+    EXPECT_TRUE(tools::eventually([&] { return painted(display, window); }, 100ms))
         << "the page did not paint again";
     EXPECT_EQ(kiosk.wait_exit(0ms), std::nullopt) << "the kiosk ended";
     XCloseDisplay(display);

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <fstream>
-#include <thread>
 
 #include "biometric/app_paths.h"
+#include "eventually.h"
 
 namespace kps::biometric::testing {
 namespace {
@@ -136,20 +136,17 @@ std::vector<Drive> BiometricMachine::drives() const {
     return found;
 }
 
-std::vector<Drive> BiometricMachine::wait_for_ended(size_t count,
-                                                    std::chrono::seconds limit) const {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        std::vector<Drive> found = drives();
-        const auto ended =
-            std::ranges::count_if(found, [](const Drive& d) { return d.end_ns.has_value(); });
-        if (static_cast<size_t>(ended) >= count) return found;
-        if (std::chrono::steady_clock::now() >= deadline) {
-            ADD_FAILURE() << "only " << ended << " of " << count << " drives ended";
-            return found;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+std::vector<Drive> BiometricMachine::wait_for_ended(size_t count) const {
+    std::vector<Drive> found;
+    size_t ended = 0;
+    const bool all = tools::eventually([&] {
+        found = drives();
+        ended = static_cast<size_t>(
+            std::ranges::count_if(found, [](const Drive& d) { return d.end_ns.has_value(); }));
+        return ended >= count;
+    });
+    if (!all) ADD_FAILURE() << "only " << ended << " of " << count << " drives ended";
+    return found;
 }
 
 }  // namespace kps::biometric::testing

@@ -60,9 +60,9 @@ class BiometricMachine {
 
     // Every drive recorded so far, by start time.
     std::vector<Drive> drives() const;
-    // Waits until `count` drives have ended by themselves; the drives by start time.
-    std::vector<Drive> wait_for_ended(size_t count,
-                                      std::chrono::seconds limit = std::chrono::seconds(20)) const;
+    // Waits until `count` drives have ended by themselves (kReadyLimit only ends a hang); the
+    // drives by start time.
+    std::vector<Drive> wait_for_ended(size_t count) const;
 
   private:
     kps::testing::ScopedEnv env_;

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <future>
 #include <thread>
 
 #include "biometric/drive_turn.h"
 #include "biometric_machine.h"
 #include "config_folder.h"
+#include "eventually.h"
 
 namespace kps::biometric {
 namespace {
@@ -67,6 +69,8 @@ TEST(LaunchChecks, FirstFailingCheckDecidesAndNothingStarts) {
         const auto launched = launch_biometric_method(c.jenis, "0001234567890", biometric);
         ASSERT_FALSE(launched) << c.jenis;
         EXPECT_EQ(launched.error(), c.expected);
+        // A drive that must not start gets a moment to show; one later still goes unseen on a
+        // loaded machine, but the pause cannot fail the test.
         std::this_thread::sleep_for(50ms);
         EXPECT_TRUE(machine.drives().empty()) << c.expected;
     }
@@ -261,11 +265,8 @@ TEST(LaunchDriver, AHangingDriverIsEndedWithItsGroupAtTheBound) {
         ASSERT_TRUE(drive.child);
         // The group's SIGKILL is sent at the bound; on a loaded machine the child can take a
         // moment to end.
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (process_running(*drive.child) && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(20ms);
-        }
-        EXPECT_FALSE(process_running(*drive.child)) << "driver's child left running";
+        EXPECT_TRUE(tools::eventually([&] { return !process_running(*drive.child); }))
+            << "driver's child left running";
     }
 }
 
@@ -273,21 +274,19 @@ TEST(LaunchDriver, APatientLaunchRepliesAtOnceAndLeavesNoZombie) {
     BiometricMachine machine;
     machine.install(kFinger);
     machine.set_env("FAKE_DRIVER_SECONDS", "1.5");
-    const auto began = std::chrono::steady_clock::now();
     const auto launched = launch_biometric_method(
         "fingerprint", "0001234567890", BiometricMachine::settings(BiometricMethods::Both));
-    const auto took = std::chrono::steady_clock::now() - began;
     ASSERT_TRUE(launched) << launched.error();
-    EXPECT_LT(took, 1s);
+    // Judged by the driver, not the clock, so that a slow start on a loaded machine counts too.
+    EXPECT_TRUE(std::ranges::none_of(machine.drives(), [](const Drive& d) {
+        return d.end_ns.has_value();
+    })) << "the launch waited for the driver";
 
     const std::vector<Drive> drives = machine.wait_for_ended(1);
     ASSERT_EQ(drives.size(), 1u);
     EXPECT_EQ(drives[0].args, std::vector<std::string>{"fingerprint"});
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (process_exists(drives[0].pid) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(20ms);
-    }
-    EXPECT_FALSE(process_exists(drives[0].pid)) << "the ended driver was not reaped";
+    EXPECT_TRUE(tools::eventually([&] { return !process_exists(drives[0].pid); }))
+        << "the ended driver was not reaped";
 }
 
 TEST(LaunchDriver, APatientLaunchWhoseDriverCannotStartIsRefused) {
@@ -349,7 +348,7 @@ TEST(DriveTurns, TheTurnIsFreeAgainOnceADetachedDriveEnds) {
     const config::BiometricConfig biometric = BiometricMachine::settings(BiometricMethods::Both);
     ASSERT_TRUE(launch_biometric_method("frista", "0001234567890", biometric));
     machine.wait_for_ended(1);
-    EXPECT_TRUE(take_drive_turn(5s)) << "the ended drive kept its turn";
+    EXPECT_TRUE(take_drive_turn(tools::kReadyLimit)) << "the ended drive kept its turn";
 }
 
 }  // namespace

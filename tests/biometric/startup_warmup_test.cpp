@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <thread>
 
 #include "app/biometric_warmup.h"
 #include "app/setup_app.h"
 #include "biometric_machine.h"
 #include "common/detached.h"
 #include "config_folder.h"
+#include "eventually.h"
 #include "focus_restore_ops.h"
 #include "recording_window.h"
 #include "run_process.h"
@@ -49,11 +49,8 @@ TEST(StartupWarmup, RunsThreeSecondsAfterSetupLogsItsResultAndRestoresTheFocus) 
     EXPECT_EQ(window->operations(), kKioskPlacement) << "setup waited for the warm-up";
     Ops expected = kKioskPlacement;
     expected.insert(expected.end(), kKioskRestore.begin(), kKioskRestore.end());
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (window->operations().size() < expected.size() &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(20ms);
-    }
+    EXPECT_TRUE(tools::eventually([&] { return window->operations().size() >= expected.size(); }))
+        << "the warm-up never restored the kiosk window";
     const std::int64_t restored = now_ns();
     const std::string out = ::testing::internal::GetCapturedStdout();
 
@@ -74,7 +71,7 @@ TEST(StartupWarmup, RunsThreeSecondsAfterSetupLogsItsResultAndRestoresTheFocus) 
     EXPECT_LT(started, result) << out;
     // The focus restore goes on for a while after its last operation; the program must not
     // end under it.
-    EXPECT_TRUE(common::wait_for_detached(60s));
+    EXPECT_TRUE(common::wait_for_detached(tools::kReadyLimit));
 }
 
 TEST(StartupWarmup, StartsOnlyWhenAskedFor) {

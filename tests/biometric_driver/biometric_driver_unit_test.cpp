@@ -16,6 +16,7 @@
 #include "app_start.h"
 #include "drive_lock.h"
 #include "driver_inputs.h"
+#include "eventually.h"
 #include "platform/process_table.h"
 #include "scoped_env.h"
 
@@ -92,10 +93,12 @@ TEST(BiometricDriverStart, ProcessesOfAnotherDisplayAreNotCountedOrEnded) {
     env.set("DISPLAY", ":41");
     // posix_spawn returns a moment before the program's file is in place.
     std::vector<pid_t> found;
-    for (int i = 0; i < 200 && found.empty(); ++i) {
-        found = platform::processes_named("after");
-        if (found.empty()) usleep(5000);
-    }
+    EXPECT_TRUE(kps::tools::eventually(
+        [&] {
+            found = platform::processes_named("after");
+            return !found.empty();
+        },
+        std::chrono::milliseconds(5)));
     EXPECT_EQ(found, std::vector<pid_t>{here});
     platform::kill_processes_named("after");
     int status = 0;

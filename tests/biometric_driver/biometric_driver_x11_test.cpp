@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "drive_lock.h"
+#include "eventually.h"
 #include "fake_window.h"
 #include "platform/process_table.h"
 #include "run_process.h"
@@ -40,22 +41,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using tools::eventually;
 
 const fs::path kFakeDir = KPS_FAKE_BIOMETRIC_DIR;
 // Characters that key senders give a meaning to, quotes and blanks: all arrive unchanged.
 const std::string kUser = "petugas+^%~(){}[]#'";
 const std::string kPassword = "ra hasia\"'{x}";
 const std::string kCard = "0001234567890";
-
-template <typename Check>
-bool eventually(Check check, std::chrono::milliseconds limit = tools::kReadyLimit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (check()) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return check();
-}
 
 class BiometricDriverX11 : public tools::XSessionSuite {
   protected:
@@ -264,34 +256,39 @@ class FakeClipboardManager {
     bool ready() const { return ready_; }
 
   private:
-    // Asks the owner for `target` and waits a little for the answer; the property's bytes.
-    std::optional<std::string> convert(Display* display, Window window, Atom target) {
+    // Asks `owner` for `target` and waits for the answer, which stops coming once the owner
+    // has let the selection go (or the test ends); the property's bytes.
+    std::optional<std::string> convert(Display* display, Window window, Window owner, Atom target) {
         const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
         const Atom property = XInternAtom(display, "KPS_MANAGER_COPY", False);
         XConvertSelection(display, clipboard, target, property, window, CurrentTime);
         XFlush(display);
-        for (int i = 0; i < 100; ++i) {
-            XEvent event;
-            if (XCheckTypedWindowEvent(display, window, SelectionNotify, &event)) {
-                if (event.xselection.property == None) return std::nullopt;
-                Atom type = None;
-                int format = 0;
-                unsigned long count = 0, after = 0;
-                unsigned char* data = nullptr;
-                XGetWindowProperty(display, window, property, 0, 1 << 16, True, AnyPropertyType,
-                                   &type, &format, &count, &after, &data);
-                std::string bytes;
-                if (data != nullptr) {
-                    // Xlib hands format-32 items over as longs.
-                    const size_t item = format == 32 ? sizeof(long) : format / 8;
-                    bytes.assign(reinterpret_cast<char*>(data), count * item);
-                    XFree(data);
-                }
-                return bytes;
+        const auto deadline = std::chrono::steady_clock::now() + tools::kReadyLimit;
+        XEvent event;
+        while (!XCheckTypedWindowEvent(display, window, SelectionNotify, &event)) {
+            if (stop_ || XGetSelectionOwner(display, clipboard) != owner ||
+                std::chrono::steady_clock::now() >= deadline) {
+                // An answer sent before the owner let go has arrived with that round trip.
+                if (XCheckTypedWindowEvent(display, window, SelectionNotify, &event)) break;
+                return std::nullopt;
             }
             std::this_thread::sleep_for(1ms);
         }
-        return std::nullopt;
+        if (event.xselection.property == None) return std::nullopt;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display, window, property, 0, 1 << 16, True, AnyPropertyType, &type,
+                           &format, &count, &after, &data);
+        std::string bytes;
+        if (data != nullptr) {
+            // Xlib hands format-32 items over as longs.
+            const size_t item = format == 32 ? sizeof(long) : format / 8;
+            bytes.assign(reinterpret_cast<char*>(data), count * item);
+            XFree(data);
+        }
+        return bytes;
     }
 
     void run() {
@@ -313,7 +310,7 @@ class FakeClipboardManager {
                 // A new owner (or the same one holding a new text): the driver takes the
                 // selection afresh for every paste.
                 if (auto targets =
-                        convert(display, window, XInternAtom(display, "TARGETS", False))) {
+                        convert(display, window, owner, XInternAtom(display, "TARGETS", False))) {
                     const auto* atoms = reinterpret_cast<const long*>(targets->data());
                     const bool secret = std::find(atoms, atoms + targets->size() / sizeof(long),
                                                   static_cast<long>(hint)) !=
@@ -322,8 +319,8 @@ class FakeClipboardManager {
                     secret_hint_ = secret_hint_ || secret;
                 }
                 // A careless manager ignores the hint and asks for the text anyway.
-                if (auto text =
-                        convert(display, window, XInternAtom(display, "UTF8_STRING", False))) {
+                if (auto text = convert(display, window, owner,
+                                        XInternAtom(display, "UTF8_STRING", False))) {
                     std::lock_guard lock(mutex_);
                     texts_.push_back(*text);
                 }
@@ -395,7 +392,7 @@ TEST_F(BiometricDriverX11, ThePasswordIsGoneFromTheDriversEnvironmentWhileItDriv
         << "the driver's environment could not be read";
     EXPECT_EQ(environ_text.find(kPassword), std::string::npos)
         << "the password is still in the driver's environment";
-    EXPECT_EQ(driver.wait_exit(30s), std::optional<int>(0));
+    EXPECT_EQ(driver.wait_exit(tools::kReadyLimit), std::optional<int>(0));
 }
 
 // A running fingerprint application the driver has not logged in may show its login form or
@@ -406,7 +403,7 @@ TEST_F(BiometricDriverX11, AFingerprintApplicationTheDriverDidNotLogInIsStartedA
     ASSERT_TRUE(eventually([&] { return window_titled(kFingerprintTitle) != None; }));
     const auto result = drive("fingerprint", kCard);
     EXPECT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_EQ(running.wait_exit(2s), std::optional<int>(128 + SIGKILL)) << "it was not ended";
+    EXPECT_EQ(running.wait_exit(tools::kReadyLimit), std::optional<int>(128 + SIGKILL)) << "it was not ended";
     EXPECT_TRUE(logged("enter card=" + kCard)) << log_text();
     EXPECT_EQ(count_prefix("login "), 1) << log_text();
     EXPECT_EQ(std::ranges::count(log_lines(), std::string("start env=none")), 2) << log_text();
@@ -437,7 +434,7 @@ TEST_F(BiometricDriverX11, FingerprintProcessWithoutWindowIsKilledAndStartedAfre
     ASSERT_TRUE(eventually([&] { return logged("start env=none"); }));
     const auto result = drive("fingerprint", kCard);
     EXPECT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_EQ(hung.wait_exit(2s), std::optional<int>(128 + SIGKILL))
+    EXPECT_EQ(hung.wait_exit(tools::kReadyLimit), std::optional<int>(128 + SIGKILL))
         << "the windowless process was not killed";
     EXPECT_TRUE(logged("enter card=" + kCard)) << log_text();
     EXPECT_EQ(std::ranges::count(log_lines(), std::string("start env=none")), 2) << log_text();
@@ -622,8 +619,8 @@ TEST_F(BiometricDriverX11, TwoDriversFromTwoProcessesDriveOneAfterTheOther) {
     auto& two = start_drive(
         "frista", second,
         {{"DISPLAY", "unix:" + number + ".0"}, {"XDG_RUNTIME_DIR", (dir_ / "b").string()}});
-    EXPECT_EQ(one.wait_exit(60s), std::optional<int>(0));
-    EXPECT_EQ(two.wait_exit(60s), std::optional<int>(0));
+    EXPECT_EQ(one.wait_exit(tools::kReadyLimit), std::optional<int>(0));
+    EXPECT_EQ(two.wait_exit(tools::kReadyLimit), std::optional<int>(0));
     const auto lines = log_lines();
     EXPECT_EQ(std::ranges::count(lines, std::string("start env=none")), 1)
         << "FRISTA was started twice:\n"

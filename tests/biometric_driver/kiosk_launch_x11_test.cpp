@@ -12,10 +12,10 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "config_folder.h"
+#include "eventually.h"
 #include "platform/process_table.h"
 #include "run_process.h"
 #include "x_session.h"
@@ -61,11 +61,8 @@ class KioskBiometricLaunchX11 : public ::testing::Test {
 
     // The launch returns once the driver runs; the driver goes on alone.
     bool card_arrives(const std::string& line) {
-        for (int i = 0; i < 300; ++i) {
-            if (std::ranges::count(read_lines(log_), line) > 0) return true;
-            std::this_thread::sleep_for(100ms);
-        }
-        return false;
+        return tools::eventually([&] { return std::ranges::count(read_lines(log_), line) > 0; },
+                                 100ms);
     }
 
     std::string log_text() const {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "desktop_steps.h"
+#include "eventually.h"
 #include "platform/x11_desktop.h"
 #include "run_process.h"
 #include "running_process.h"
@@ -37,16 +38,6 @@ using namespace std::chrono_literals;
 const std::string kUser = "petugas01";
 const std::string kPassword = "ra hasia\"'{x}+^%~";
 
-template <typename Check>
-bool within_ready_limit(Check check) {
-    const auto deadline = std::chrono::steady_clock::now() + tools::kReadyLimit;
-    while (!check()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
-
 // Asks CLIPBOARD's owner for its text as UTF8_STRING, as any X program may: the bytes, or
 // nullopt when the owner refused. Waits for the answer under the ready limit.
 std::optional<std::string> ask_clipboard(Display* display, Window window) {
@@ -56,7 +47,7 @@ std::optional<std::string> ask_clipboard(Display* display, Window window) {
                       window, CurrentTime);
     XFlush(display);
     XEvent event;
-    if (!within_ready_limit(
+    if (!tools::eventually(
             [&] { return XCheckTypedWindowEvent(display, window, SelectionNotify, &event); })) {
         return std::nullopt;
     }
@@ -154,7 +145,7 @@ class WinePasteX11 : public tools::XSessionSuite {
         EXPECT_TRUE(boot.wait_exit(tools::kReadyLimit).has_value()) << "wineboot did not end";
         notepad_.emplace(std::vector<std::string>{"wine", "notepad"}, wine_env_);
         Window found = None;
-        within_ready_limit([&] {
+        tools::eventually([&] {
             for (unsigned long window : tools::property_longs(display_, DefaultRootWindow(display_),
                                                               "_NET_CLIENT_LIST", XA_WINDOW)) {
                 XClassHint hint{};
@@ -184,19 +175,19 @@ TEST_F(WinePasteX11, ThePasswordReachesNotepadThroughItsWineSessionAndNoOtherCli
     ASSERT_TRUE(desktop.has_value());
     const AppWindow app{window, static_cast<pid_t>(pid.front())};
     ASSERT_TRUE(ensure_active(*desktop, app) ||
-                within_ready_limit([&] { return ensure_active(*desktop, app); }))
+                tools::eventually([&] { return ensure_active(*desktop, app); }))
         << "notepad did not become the active window";
 
     ClipboardReader reader;
-    ASSERT_TRUE(within_ready_limit([&] { return reader.ready(); }));
+    ASSERT_TRUE(tools::eventually([&] { return reader.ready(); }));
     // A plain value is served to every client: the reader was in a position to take it. A
     // notepad just shown may not take keys yet (Wine gives it the focus in its own time), and a
     // loaded machine may hold Wine past a paste's limit: each paste is made until it is taken,
     // which the box is cleared for every time.
-    EXPECT_TRUE(within_ready_limit([&] { return paste_exact_text(*desktop, app, kUser); }))
+    EXPECT_TRUE(tools::eventually([&] { return paste_exact_text(*desktop, app, kUser); }))
         << "notepad did not take the user name";
     // The password replaces it and goes to notepad alone.
-    EXPECT_TRUE(within_ready_limit([&] {
+    EXPECT_TRUE(tools::eventually([&] {
         return paste_exact_text(*desktop, app, kPassword, true);
     })) << "notepad did not take the password";
     reader.stop();
@@ -212,7 +203,7 @@ TEST_F(WinePasteX11, ThePasswordReachesNotepadThroughItsWineSessionAndNoOtherCli
     const Window own =
         XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
     std::optional<std::string> copied;
-    EXPECT_TRUE(within_ready_limit([&] {
+    EXPECT_TRUE(tools::eventually([&] {
         if (XGetSelectionOwner(display_, XInternAtom(display_, "CLIPBOARD", False)) == None) {
             return false;
         }

@@ -13,6 +13,7 @@
 
 #include "db/db_pool.h"
 #include "db/row_reader.h"
+#include "eventually.h"
 #include "test_database.h"
 
 namespace kps::db {
@@ -117,22 +118,24 @@ TEST(ConnectionPool, WaitersAreServedInArrivalOrder) {
 
 TEST(ConnectionPool, IdleAndOldConnectionsAreReplaced) {
     TestDatabase db(Sample::None);
+    // The bounds leave seconds between the reuses checked and the bound, so that a loaded
+    // machine's delays cannot pass it early.
     PoolSettings idle;
-    idle.idle_timeout = 1s;
+    idle.idle_timeout = 3s;
     auto idle_pool = open_pool(db.params(), idle);
     const std::string first = session_id(*idle_pool);
     EXPECT_EQ(session_id(*idle_pool), first) << "a connection idle for less is reused";
-    std::this_thread::sleep_for(1200ms);
+    std::this_thread::sleep_for(3200ms);
     EXPECT_NE(session_id(*idle_pool), first) << "a connection idle for longer is closed";
     EXPECT_EQ(idle_pool->open_count(), 1u);
 
     PoolSettings lifetime;
-    lifetime.max_lifetime = 1500ms;
+    lifetime.max_lifetime = 3s;
     auto old_pool = open_pool(db.params(), lifetime);
     const std::string young = session_id(*old_pool);
     std::this_thread::sleep_for(800ms);
     EXPECT_EQ(session_id(*old_pool), young);
-    std::this_thread::sleep_for(900ms);
+    std::this_thread::sleep_for(2400ms);
     EXPECT_NE(session_id(*old_pool), young) << "a connection open for longer is closed";
 }
 
@@ -141,7 +144,11 @@ TEST(ConnectionPool, ADeadIdleConnectionIsNotHandedOut) {
     auto pool = open_pool(db.params(), PoolSettings{});
     const std::string victim = session_id(*pool);
     db.exec("KILL " + victim);
-    std::this_thread::sleep_for(100ms);
+    // KILL only marks the session; the server ends it on the session's own thread.
+    ASSERT_TRUE(tools::eventually([&] {
+        return db.scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " +
+                         victim) == "0";
+    }));
     auto result = pool->execute("SELECT 1 AS one");
     ASSERT_TRUE(result) << result.error();
     EXPECT_NE(session_id(*pool), victim);

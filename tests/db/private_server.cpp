@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "run_process.h"
+#include "running_process.h"
 
 namespace kps::db::testing {
 namespace {
@@ -84,7 +85,7 @@ void PrivateServer::start() {
     }
     if (pid_ < 0) throw std::runtime_error("private server: fork failed");
     // Ready once it answers on its socket; a server that ended gives up at once.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + tools::kReadyLimit;
     while (std::chrono::steady_clock::now() < deadline) {
         if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
             pid_ = -1;
@@ -96,7 +97,8 @@ void PrivateServer::start() {
         if (ping.exit_code == 0) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    throw std::runtime_error("private server did not answer within 60 s");
+    throw std::runtime_error("private server did not answer within " +
+                             std::to_string(tools::kReadyLimit.count()) + " s");
 }
 
 void PrivateServer::stop() {

@@ -6,10 +6,10 @@
 
 #include <chrono>
 #include <optional>
-#include <thread>
 
 #include "db/connection_pool.h"
 #include "db/row_reader.h"
+#include "eventually.h"
 #include "test_database.h"
 
 namespace kps::db {
@@ -67,14 +67,11 @@ TEST(NamedLocks, AClosedConnectionFreesItsLocks) {
     // As when the kiosk dies mid check-in: the session ends without RELEASE_LOCK.
     first->discard();
     // The server notices the closed connection on its own thread, a moment after the close.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     std::optional<NamedLock> after;
-    after.emplace(NamedLock::try_take(second, "kps:test:crash"));
-    while (after->state() == NamedLock::State::Busy &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    tools::eventually([&] {
         after.emplace(NamedLock::try_take(second, "kps:test:crash"));
-    }
+        return after->state() != NamedLock::State::Busy;
+    });
     EXPECT_EQ(after->state(), NamedLock::State::Taken)
         << "the server freed the closed session's lock";
 }

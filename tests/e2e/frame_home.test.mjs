@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 
-import { launchKioskBrowser, pauseClock, screenshotPath, startPageServer } from './harness.mjs';
+import { launchKioskBrowser, pauseClock, screenshotPath, startPageServer, textShown } from './harness.mjs';
 
 const TILES = [
   ['antrian-admisi', 'antrian_admisi', 'ANTREAN ADMISI'],
@@ -87,7 +87,7 @@ describe('kiosk page against the real dispatcher', () => {
     const first = await clock.textContent();
     assert.match(first, /^\d{2}\.\d{2}\.\d{2}$/);
     await page.clock.runFor(1000);
-    assert.notEqual(await clock.textContent(), first);
+    await clock.filter({ hasNotText: first }).waitFor();
   });
 
   it('opens the admin PIN dialog after five presses on the version button', async () => {
@@ -121,7 +121,7 @@ describe('kiosk page against the real dispatcher', () => {
     await versionButton().click();
     assert.equal(await versionButton().textContent(), 'v1.2.17 (2x)');
     await page.clock.runFor(1);
-    assert.equal(await versionButton().textContent(), 'v1.2.17 (KIOSK)');
+    await textShown(versionButton(), 'v1.2.17 (KIOSK)');
 
     // Five presses a second apart: every third second the count starts again.
     for (let press = 0; press < 5; press += 1) {

@@ -185,6 +185,14 @@ export function screenshotPath(name) {
 // Stops the page's clock a moment ahead of its own time, so that from here on the page's time
 // moves only when the test moves it. The clock only moves forward, and on a loaded machine
 // that moment can have passed before the request arrives: each miss aims further ahead.
+// Waits until the element's whole text is `text`. What a page timer changes shows once React has
+// rendered it, a task after the timer ran, so a read straight after page.clock.runFor can still
+// find the old text.
+export async function textShown(locator, text) {
+  const exactly = new RegExp(`^${text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`);
+  await locator.filter({ hasText: exactly }).waitFor();
+}
+
 export async function pauseClock(page) {
   for (let ahead = 1000; ; ahead *= 2) {
     const now = await page.evaluate(() => Date.now());

@@ -28,6 +28,19 @@ function required(name) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// The kiosk's exit code, or 'timeout' once the bound passed. The bound's timer is cleared at the
+// exit, so it does not keep the test process alive after the test.
+function exitOf(child) {
+  if (child.exitCode !== null) return Promise.resolve(child.exitCode);
+  return new Promise((resolve) => {
+    const timer = setTimeout(() => resolve('timeout'), WAIT_BOUND_MS);
+    child.once('exit', (code) => {
+      clearTimeout(timer);
+      resolve(code);
+    });
+  });
+}
+
 async function until(what, probe, timeoutMs = WAIT_BOUND_MS) {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
@@ -183,6 +196,13 @@ describe('Mobile JKN road in the kiosk window', () => {
       // The booking card is shown once its background fingerprint check is asked; its status box
       // keeps its height when the answer arrives, so the confirm button stays where it was measured.
       await until('the fingerprint check', () => kioskLog().includes('Response Fingerprint BPJS'));
+      const focusRequests = () => kioskLog().split('Restore Foreground Focus').length;
+      const focusBefore = focusRequests();
+      const picture = () => {
+        spawnSync('import', ['-window', 'root', probe], { env });
+        return spawnSync('identify', ['-format', '%#', probe], { encoding: 'utf8' }).stdout;
+      };
+      const bookingPicture = picture();
       xdotool('mousemove', '--window', win, String(confirm[0]), String(confirm[1]), 'click', '1');
 
       const noRawat = database.rows("SELECT no_rawat FROM referensi_mobilejkn_bpjs WHERE nobooking = 'DEMO001'")[0][0];
@@ -193,12 +213,15 @@ describe('Mobile JKN road in the kiosk window', () => {
         readdirSync(join(work, 'sep'), { recursive: true }).find((name) => String(name).endsWith('.pdf')),
       );
       assert.ok(pdf);
-      await sleep(1500); // the receipt view paints
+      // The receipt view asks for the window's focus once it is in the page, after the check-in's
+      // own request; then the screen no longer shows the booking card.
+      await until('the receipt view', () => focusRequests() >= focusBefore + 2);
+      await until('the receipt view paints', () => picture() !== bookingPicture);
       const shot = screenshotPath('kiosk-window-jkn-receipt.png');
       const taken = spawnSync('import', ['-window', 'root', shot], { env });
       assert.equal(taken.status, 0, String(taken.stderr));
       spawnSync(required('KPS_X11_CLOSE'), [win], { env });
-      const code = await Promise.race([new Promise((resolve) => kiosk.once('exit', resolve)), sleep(WAIT_BOUND_MS).then(() => 'timeout')]);
+      const code = await exitOf(kiosk);
       assert.equal(code, 0);
     } catch (error) {
       error.message += `\n--- kiosk output:\n${readFileSync(join(work, 'kiosk.log'), 'utf8').slice(-4000)}`;

@@ -16,7 +16,7 @@ import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { bpjsSettings, createHospitalDatabase, ok, startInsurerSim } from './checkin_services.mjs';
-import { launchKioskBrowser, pauseClock, screenshotPath, startPageServer } from './harness.mjs';
+import { launchKioskBrowser, pauseClock, screenshotPath, startPageServer, textShown } from './harness.mjs';
 import { startTestPrinter } from './queue_services.mjs';
 import { readabilityFaults } from './readability.mjs';
 
@@ -304,7 +304,7 @@ describe('nothing of a patient stays on screen', () => {
     const countdown = page.getByTestId('idle-countdown');
     assert.equal(await countdown.textContent(), 'Sisa Waktu:60s');
     await page.clock.runFor(IDLE_MS - 15_000);
-    assert.equal(await countdown.textContent(), 'Sisa Waktu:15s');
+    await textShown(countdown, 'Sisa Waktu:15s');
     await page.clock.runFor(15_000);
     await homeShown();
     await assertNothingOf('BUDI SANTOSO', 'REGISTRASI BERHASIL!');

@@ -19,9 +19,10 @@ export async function startQueueSimulator() {
   const dir = mkdtempSync(join(tmpdir(), 'kps-e2e-queue-'));
   const portFile = join(dir, 'port');
   const sim = spawn(required('KPS_QUEUE_SIM'), ['--port-file', portFile], { stdio: 'ignore' });
-  const deadline = Date.now() + 10_000;
+  const deadline = Date.now() + WAIT_BOUND_MS;
   while (!existsSync(portFile) || !readFileSync(portFile, 'utf8').endsWith('\n')) {
-    if (Date.now() > deadline) throw new Error('queue-sim did not start in 10 s');
+    if (sim.exitCode !== null) throw new Error(`queue-sim ended at start-up with code ${sim.exitCode}`);
+    if (Date.now() > deadline) throw new Error(`queue-sim did not start in ${WAIT_BOUND_MS} ms`);
     await new Promise((resolve) => setTimeout(resolve, 20));
   }
   const port = Number(readFileSync(portFile, 'utf8'));

@@ -7,6 +7,7 @@
 
 #include "common/detached.h"
 #include "pdf_tools.h"
+#include "running_process.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
 
@@ -159,7 +160,7 @@ TEST(SepFile, DetachedThreadWritesTheFile) {
     TempDir dir;
     const auto logs = capture([&] {
         ASSERT_TRUE(start_sep_pdf_thread(record("T1"), dir.path().string()));
-        ASSERT_TRUE(kps::common::wait_for_detached(std::chrono::seconds(20)));
+        ASSERT_TRUE(kps::common::wait_for_detached(kps::tools::kReadyLimit));
     });
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "2026/RAJAL/08 AGUSTUS/19/T1.pdf")) << logs.err;
 }

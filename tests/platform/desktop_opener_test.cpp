@@ -4,12 +4,11 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
+#include "eventually.h"
 #include "scoped_env.h"
 
 namespace kps::platform {
@@ -35,7 +34,9 @@ class RecordingOpener : public ::testing::Test {
         fs::create_directories(dir_);
         log_ = dir_ / "opened.txt";
         const fs::path opener = dir_ / "xdg-open";
-        std::ofstream(opener) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '"
+        // The record appears whole: written beside it, then renamed into place.
+        std::ofstream(opener) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
+                              << log_.string() << ".part' && mv '" << log_.string() << ".part' '"
                               << log_.string() << "'\n";
         fs::permissions(opener, fs::perms::owner_all);
         env_.set("PATH", dir_.string() + ":" + getenv("PATH"));
@@ -43,10 +44,8 @@ class RecordingOpener : public ::testing::Test {
     void TearDown() override { fs::remove_all(dir_); }
 
     std::string recorded() const {
-        for (int i = 0; i < 200 && !fs::exists(log_); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(kps::tools::eventually([&] { return fs::exists(log_); }))
+            << "the opener never ran";
         std::ifstream in(log_);
         std::ostringstream text;
         text << in.rdbuf();

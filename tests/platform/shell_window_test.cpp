@@ -7,15 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 #include "common/json.h"
+#include "eventually.h"
 #include "run_process.h"
 #include "running_process.h"
 
@@ -24,7 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 // Compared without regard to key order.
 using Json = nlohmann::json;
-using namespace std::chrono_literals;
 
 struct HarnessRun {
     Json results;
@@ -104,20 +102,20 @@ class ShellWindow : public ::testing::Test {
         const auto closed =
             kps::tools::run_process({KPS_X11_CLOSE_PATH, run.window_id}, {{"DISPLAY", display_}});
         EXPECT_EQ(closed.exit_code, 0) << closed.err;
-        run.exit_code = harness.wait_exit(20s);
+        run.exit_code = harness.wait_exit(kps::tools::kReadyLimit);
         return run;
     }
 
-    // The opener's records, sorted, once `count` have arrived (or after 10 s).
+    // The opener's records, sorted, once `count` have arrived.
     std::vector<std::string> opened_links(size_t count) const {
         std::vector<std::string> lines;
-        for (int i = 0; i < 500; ++i) {
+        EXPECT_TRUE(kps::tools::eventually([&] {
             lines.clear();
             std::istringstream in(read(opened_));
             for (std::string line; std::getline(in, line);) lines.push_back(line);
-            if (lines.size() >= count) break;
-            std::this_thread::sleep_for(20ms);
-        }
+            return lines.size() >= count;
+        })) << "the opener was started "
+            << lines.size() << " times";
         std::sort(lines.begin(), lines.end());
         return lines;
     }

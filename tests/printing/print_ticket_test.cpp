@@ -8,6 +8,7 @@
 #include "common/detached.h"
 #include "printing/ticket_render.h"
 #include "run_process.h"
+#include "running_process.h"
 #include "scoped_env.h"
 #include "test_printer.h"
 
@@ -68,7 +69,7 @@ TEST_F(PrintTicket, ThreadsPrintSideBySideAndAFailureIsLoggedOnStandardError) {
     TestPrinter printer("kps-thread");
     ASSERT_TRUE(start_ticket_print_thread(umum_ticket("R-1"), printer.name()));
     ASSERT_TRUE(start_ticket_print_thread(umum_ticket("R-2"), printer.name()));
-    ASSERT_TRUE(common::wait_for_detached(20s));
+    ASSERT_TRUE(common::wait_for_detached(tools::kReadyLimit));
     std::vector<std::string> jobs;
     for (int i = 0; i < 2; ++i) {
         auto job = printer.next_job();
@@ -82,7 +83,7 @@ TEST_F(PrintTicket, ThreadsPrintSideBySideAndAFailureIsLoggedOnStandardError) {
     CaptureStdout();
     CaptureStderr();
     ASSERT_TRUE(start_ticket_print_thread(umum_ticket("R-3"), "kps-missing"));
-    ASSERT_TRUE(common::wait_for_detached(20s));
+    ASSERT_TRUE(common::wait_for_detached(tools::kReadyLimit));
     const std::string err = GetCapturedStderr();
     const std::string out = GetCapturedStdout();
     EXPECT_EQ(out, "=== CETAK TIKET KEROVANA SULVAKI ===\n" +

@@ -7,6 +7,7 @@
 #include "common/detached.h"
 #include "printing/ticket_render.h"
 #include "queue_simulator.h"
+#include "running_process.h"
 #include "scoped_env.h"
 #include "test_printer.h"
 
@@ -229,7 +230,7 @@ TEST(TakeQueueNumber, NumberAloneIsPrintedAsAnAdmissionTicketWhenAutoPrintIsOn) 
 
     CaptureStdout();
     auto ticket = take_queue_number(config);
-    ASSERT_TRUE(common::wait_for_detached(20s));
+    ASSERT_TRUE(common::wait_for_detached(tools::kReadyLimit));
     const std::string out = GetCapturedStdout();
     ASSERT_TRUE(ticket) << ticket.error();
     EXPECT_EQ(ticket->nomor_antrian, "A-012");

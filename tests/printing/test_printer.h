@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "running_process.h"
+
 namespace kps::testing {
 
 class TestPrinter {
@@ -25,7 +27,7 @@ class TestPrinter {
     const std::string& name() const { return name_; }
 
     // The bytes of the next job that reached the printer, or none within `limit`.
-    std::optional<std::string> next_job(std::chrono::milliseconds limit = std::chrono::seconds(20));
+    std::optional<std::string> next_job(std::chrono::milliseconds limit = tools::kReadyLimit);
 
   private:
     void serve();

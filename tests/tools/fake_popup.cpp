@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 
+#include "eventually.h"
 #include "fake_window.h"
 
 int main(int argc, char** argv) {
@@ -38,8 +38,9 @@ int main(int argc, char** argv) {
         return 3;
     }
     const Window window = kps::tools::create_fake_window(display, spec);
-    for (int i = 0; i < 500 && kps::tools::wm_state(display, window) != 1; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!kps::tools::eventually([&] { return kps::tools::wm_state(display, window) == 1; })) {
+        std::fprintf(stderr, "the window manager never managed the window\n");
+        return 4;
     }
     std::printf("ready %lu\n", window);
     std::fflush(stdout);

@@ -14,6 +14,7 @@
 #include "common/json.h"
 #include "common/log.h"
 #include "recording_window.h"
+#include "running_process.h"
 
 namespace {
 
@@ -81,6 +82,6 @@ int main(int argc, char** argv) {
     }
     const int status = print_answer(answer_fd, std::move(result));
     // Let detached work started by the command (a PDF, a print job) finish before exiting.
-    kps::common::wait_for_detached(std::chrono::seconds(30));
+    kps::common::wait_for_detached(kps::tools::kReadyLimit);
     return status;
 }

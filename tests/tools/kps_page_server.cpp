@@ -28,6 +28,7 @@
 #include "common/json.h"
 #include "common/log.h"
 #include "recording_window.h"
+#include "running_process.h"
 
 namespace {
 
@@ -155,6 +156,6 @@ int main(int argc, char** argv) {
     });
     server.listen_after_bind();
     watch_stdin.join();
-    kps::common::wait_for_detached(std::chrono::seconds(10));
+    kps::common::wait_for_detached(kps::tools::kReadyLimit);
     return 0;
 }

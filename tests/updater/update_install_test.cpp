@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "common/json.h"
+#include "eventually.h"
 #include "run_process.h"
 #include "scoped_env.h"
 #include "updater_fixture.h"
@@ -91,9 +92,9 @@ TEST_F(DirectUpdate, VerifiedInstallerRunsWithSilentFlagAndKioskEnds) {
     EXPECT_EQ(r.out,
               "{\"ok\":\"Pemasangan installer dimulai. Aplikasi akan memuat ulang otomatis.\"}\n");
     EXPECT_GE(took, std::chrono::milliseconds(1200)) << "the kiosk ends about 1.3 s after replying";
-    for (int i = 0; i < 50 && !fs::exists(dir_ / "marker"); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    // The installer runs on after the kiosk has ended; its record is whole once it ends a line.
+    EXPECT_TRUE(tools::eventually([&] { return read_text(dir_ / "marker").ends_with('\n'); }))
+        << "the installer never ran";
     EXPECT_EQ(read_text(dir_ / "marker"), "ran with /S\n");
     EXPECT_FALSE(left_installer_files()) << "the download folder goes with the kiosk";
 
@@ -116,10 +117,8 @@ TEST_F(DirectUpdate, LegacySignatureIsAcceptedToo) {
     publish("/legacy/setup.exe", kInstaller, dev_secret_key(), "-l");
     const auto r = invoke(server().url("/legacy/setup.exe"));
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    for (int i = 0; i < 50 && !fs::exists(dir_ / "marker"); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_TRUE(fs::exists(dir_ / "marker"));
+    EXPECT_TRUE(tools::eventually([&] { return fs::exists(dir_ / "marker"); }))
+        << "the installer never ran";
 }
 
 TEST_F(DirectUpdate, TamperedOrForeignInstallersNeverRun) {
@@ -162,9 +161,20 @@ TEST_F(DirectUpdate, AKioskBuiltWithoutItsOwnKeyDownloadsNothing) {
 TEST_F(DirectUpdate, ProgressFollowsTheAnnouncedLength) {
     // 1000 bytes in pieces of 290 and 710, as a slow network hands them over.
     const std::string body(1000, 'x');
-    server().put("/progress.bin", {.body = body, .chunk = 290, .pause_ms = 150});
-    server().put("/progress.bin.minisig", {.body = "not a signature"});
     auto events = std::make_shared<RecordingEvents>();
+    // Each piece goes out once the kiosk has reported the one before, so that a loaded machine
+    // cannot read two pieces at once.
+    const auto reported = [events](size_t offset) {
+        tools::eventually([&] {
+            std::lock_guard lock(events->mutex);
+            return !events->events.empty() &&
+                   events->events.back().find("\"downloaded\":" + std::to_string(offset) + ",") !=
+                       std::string::npos;
+        });
+    };
+    server().put("/progress.bin",
+                 {.body = body, .chunk = 290, .pause_ms = 150, .before_piece = reported});
+    server().put("/progress.bin.minisig", {.body = "not a signature"});
     auto r = download_and_install_direct_update(events, server().url("/progress.bin"));
     ASSERT_FALSE(r);
     ASSERT_GE(events->events.size(), 3u);
@@ -242,7 +252,8 @@ TEST_F(DirectUpdate, ASecondDownloadWhileOneRunsIsRefused) {
     std::thread t([&] {
         first = download_and_install_direct_update(nullptr, server().url("/slow-setup.exe"));
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The second call comes while the first one's download is under way.
+    EXPECT_TRUE(tools::eventually([] { return server().requests("/slow-setup.exe") > 0; }));
     auto second = download_and_install_direct_update(nullptr, server().url("/slow-setup.exe"));
     t.join();
     ASSERT_FALSE(second);

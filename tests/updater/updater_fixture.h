@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -60,6 +61,8 @@ class UpdateServer {
         bool announce_length = true;
         size_t chunk = 0;  // >0: the body is sent in pieces of this size with pauses
         int pause_ms = 0;
+        // Called in the server's thread before each piece after the first, with the bytes sent.
+        std::function<void(size_t)> before_piece;
         std::string location;  // a redirect to this path
     };
 
@@ -91,6 +94,7 @@ class UpdateServer {
                     sink.done();
                     return true;
                 }
+                if (offset > 0 && reply.before_piece) reply.before_piece(offset);
                 std::this_thread::sleep_for(std::chrono::milliseconds(reply.pause_ms));
                 const size_t n =
                     std::min(reply.chunk == 0 ? body->size() : reply.chunk, body->size() - offset);

@@ -149,6 +149,8 @@ describe('MobileJknCheckinScreen', () => {
     await waitFor(() => expect(poll.pending).toHaveLength(1));
     fireEvent.click(screen.getByText('Batalkan & Kembali ke Layar KPS'));
     await act(async () => poll.pending[0].resolve(VALID));
+    // Time for a late answer to show what it must not; one later still goes unseen on a loaded
+    // machine, but the pause cannot fail the test.
     await act(() => new Promise((resolve) => setTimeout(resolve, 1700)));
     expect(screen.queryByText('VALIDASI BIOMETRIK BERHASIL!')).toBeNull();
     expect(calls('process_checkin_mobilejkn')).toHaveLength(0);

@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { SoundFeedback } from '../shared/SoundFeedback.js';
@@ -104,17 +104,15 @@ describe('SettingsScreen', () => {
     const chooser = screen.getByTestId('import-file');
     const file = new File(['{"x":1}'], 'config.json', { type: 'application/json' });
     fireEvent.change(chooser, { target: { files: [file] } });
-    await act(async () => new Promise((resolve) => setTimeout(resolve, 50)));
+    expect(await screen.findByText('Impor Berhasil!')).toBeTruthy();
     expect(calls('import_config_json_cmd')[0].args).toEqual({ jsonContent: '{"x":1}' });
-    expect(screen.getByText('Impor Berhasil!')).toBeTruthy();
     fireEvent.click(screen.getByText('MENGERTI'));
     tab('Profil Faskes & Printer');
     expect(screen.getByLabelText('Nama Rumah Sakit').value).toBe('RS IMPOR');
 
     fireEvent.change(chooser, { target: { files: [file] } });
-    await act(async () => new Promise((resolve) => setTimeout(resolve, 50)));
+    expect(await screen.findByText('Format Tidak Sesuai')).toBeTruthy();
     expect(calls('import_config_json_cmd')).toHaveLength(2);
-    expect(screen.getByText('Format Tidak Sesuai')).toBeTruthy();
     expect(screen.getByText('Gagal membaca berkas JSON konfigurasi.')).toBeTruthy();
     expect(screen.getByLabelText('Nama Rumah Sakit').value).toBe('RS IMPOR');
   });
@@ -164,9 +162,8 @@ describe('SettingsScreen', () => {
 
     const small = new File(['<svg xmlns="http://www.w3.org/2000/svg"/>'], 'logo.svg', { type: 'image/svg+xml' });
     fireEvent.change(chooser, { target: { files: [small] } });
-    await act(async () => new Promise((resolve) => setTimeout(resolve, 50)));
+    await waitFor(() => expect(screen.getByTestId('logo-badge').textContent).toBe('Logo Kustom'));
     expect(screen.queryByRole('alert')).toBeNull();
-    expect(screen.getByTestId('logo-badge').textContent).toBe('Logo Kustom');
     fireEvent.click(screen.getByText('SIMPAN KONFIGURASI'));
     await settle();
     expect(calls('save_app_config')[0].args.config.hospital.logo).toMatch(/^data:image\/svg\+xml;base64,/);
