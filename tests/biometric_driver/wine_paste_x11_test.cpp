@@ -187,9 +187,8 @@ TEST_F(WinePasteX11, ThePasswordReachesNotepadThroughItsWineSessionAndNoOtherCli
     EXPECT_TRUE(tools::eventually([&] { return paste_exact_text(*desktop, app, kUser); }))
         << "notepad did not take the user name";
     // The password replaces it and goes to notepad alone.
-    EXPECT_TRUE(tools::eventually([&] {
-        return paste_exact_text(*desktop, app, kPassword, true);
-    })) << "notepad did not take the password";
+    EXPECT_TRUE(tools::eventually([&] { return paste_exact_text(*desktop, app, kPassword, true); }))
+        << "notepad did not take the password";
     reader.stop();
     EXPECT_GE(std::ranges::count(reader.texts(), kUser), 1) << "the reader never read a paste";
     EXPECT_EQ(std::ranges::count(reader.texts(), kPassword), 0) << "another client got it";
