@@ -298,7 +298,9 @@ TEST(SepJournalRoad, AJournalThatCannotBeWrittenRefusesBeforeTheInsert) {
             << error;
         EXPECT_NE(r.err.find("[VESTRA-BACKEND] ❌ " + error), std::string::npos) << r.err;
         EXPECT_TRUE(road.requests_to(kSepInsertPath).empty()) << "an SEP insert was sent";
-        if (c.no_request_at_all) EXPECT_TRUE(road.insurer().journal().empty());
+        if (c.no_request_at_all) {
+            EXPECT_TRUE(road.insurer().journal().empty()) << "the insurer was asked";
+        }
         if (fs::is_regular_file(road.journal_path())) {
             EXPECT_EQ(file_text(road.journal_path()), "") << "a cut intent stayed behind";
         }
