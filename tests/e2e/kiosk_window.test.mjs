@@ -51,23 +51,35 @@ async function until(what, probe, timeoutMs = WAIT_BOUND_MS) {
   }
 }
 
-// A display of this test's own, so no other test's window lies over the kiosk.
+// A display of this test's own, so no other test's window lies over the kiosk. Its number is
+// asked for outright, from a range the other tests' servers do not reach: servers that pick the
+// first free number themselves (-displayfd alone) at the same moment can take one number, and the
+// loser's exit can take the winner's socket with it. A number already held makes Xvfb end at
+// once, and the next one is tried.
 async function startDisplay() {
-  const xvfb = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'], {
-    stdio: ['ignore', 'pipe', 'ignore'],
-  });
-  const number = await new Promise((resolve, reject) => {
-    xvfb.once('exit', (code) => reject(new Error(`Xvfb exited with ${code}`)));
-    xvfb.stdout.once('data', (chunk) => resolve(String(chunk).trim()));
-  });
-  return {
-    name: `:${number}`,
-    async stop() {
-      const exited = new Promise((resolve) => xvfb.once('exit', resolve));
-      xvfb.kill('SIGTERM');
-      await exited;
-    },
-  };
+  for (let attempt = 0; ; attempt += 1) {
+    const asked = 300 + ((process.pid + attempt * 37) % 600);
+    const xvfb = spawn('Xvfb', [`:${asked}`, '-displayfd', '1', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'], {
+      stdio: ['ignore', 'pipe', 'ignore'],
+    });
+    const number = await new Promise((resolve) => {
+      xvfb.once('exit', () => resolve(null));
+      xvfb.stdout.once('data', (chunk) => resolve(String(chunk).trim()));
+    });
+    if (number === null) {
+      if (attempt < 20) continue;
+      throw new Error(`Xvfb did not start on any of 20 display numbers`);
+    }
+    return {
+      name: `:${number}`,
+      async stop() {
+        if (xvfb.exitCode !== null) return;
+        const exited = new Promise((resolve) => xvfb.once('exit', resolve));
+        xvfb.kill('SIGTERM');
+        await exited;
+      },
+    };
+  }
 }
 
 let database;
