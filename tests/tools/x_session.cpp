@@ -1,6 +1,7 @@
 #include "x_session.h"
 
 #include <X11/Xlib.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
@@ -41,15 +42,19 @@ bool window_manager_ready(const std::string& display_name, RunningProcess& windo
 
 std::unique_ptr<XSession> XSession::start(std::string& error) {
     std::unique_ptr<XSession> session(new XSession());
-    // Xvfb writes its display number to standard output once it accepts connections. Two
-    // servers starting at the same moment can pick the same free number; the loser exits
-    // ("server already running") and is started again. Both programs die with the test program
-    // (setpriv --pdeathsig): left behind, they would hold ctest's output open until its time-out.
+    // Each server asks for a display number of its own. Servers left to pick the first free
+    // number themselves (-displayfd alone) at the same moment can take one number, and the
+    // loser's exit can take the winner's socket with it; a number asked for outright is locked
+    // before any socket is made, and a number already held makes Xvfb end at once, so the next
+    // one is tried. Xvfb writes the number to standard output once it accepts connections. Both
+    // programs die with the test program (setpriv --pdeathsig): left behind, they would hold
+    // ctest's output open until its time-out.
     std::optional<std::string> number;
-    for (int attempt = 0; attempt < 3 && (!number || number->empty()); ++attempt) {
-        auto& server = session->server_.emplace(
-            std::vector<std::string>{"setpriv", "--pdeathsig", "KILL", "--", "Xvfb", "-displayfd",
-                                     "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+    for (int attempt = 0; attempt < 20 && (!number || number->empty()); ++attempt) {
+        const std::string asked = ":" + std::to_string(1000 + (getpid() + attempt * 37) % 4000);
+        auto& server = session->server_.emplace(std::vector<std::string>{
+            "setpriv", "--pdeathsig", "KILL", "--", "Xvfb", asked, "-displayfd", "1", "-screen",
+            "0", "1280x800x24", "-nolisten", "tcp"});
         number = server.started() ? server.wait_for_line("", kReadyLimit) : std::nullopt;
     }
     if (!number || number->empty()) {
