@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <set>
 
 #include "common/log.h"
 
@@ -21,6 +22,7 @@ namespace fs = std::filesystem;
 using common::Json;
 
 constexpr const char* kFolderName = "KerovanaSulvakiSEP";
+constexpr const char* kUnresolvedName = "sep_journal.unresolved";
 
 std::string os_failure(const fs::path& path, std::string_view what) {
     return fmt::format("{}: {} ({})", path.string(), what, std::strerror(errno));
@@ -170,21 +172,50 @@ ReadLine read_line(std::string text) {
     return line;
 }
 
-// Replaces the journal by `text`, synced: written beside it, then renamed over it.
+fs::path next_path(const fs::path& journal) {
+    return journal.string() + ".next";
+}
+
+// Replaces the journal by `text`, synced: written beside it, then renamed over it. A rewrite
+// that fails takes its temporary file with it; the journal is as it was.
 std::expected<void, std::string> replace_journal(const fs::path& path, std::string_view text) {
-    const fs::path next = path.string() + ".next";
-    {
+    const fs::path next = next_path(path);
+    auto written = [&]() -> std::expected<void, std::string> {
         const Fd fd(::open(next.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
         if (!fd.open()) return std::unexpected(os_failure(next, "tidak dapat dibuka"));
-        if (auto written = write_all(fd.get(), text, next); !written) return written;
+        if (auto all = write_all(fd.get(), text, next); !all) return all;
         if (::fsync(fd.get()) != 0) {
             return std::unexpected(os_failure(next, "tidak dapat disinkronkan"));
         }
-    }
-    if (::rename(next.c_str(), path.c_str()) != 0) {
-        return std::unexpected(os_failure(path, "tidak dapat diganti"));
+        if (::rename(next.c_str(), path.c_str()) != 0) {
+            return std::unexpected(os_failure(path, "tidak dapat diganti"));
+        }
+        return {};
+    }();
+    if (!written) {
+        (void)::unlink(next.c_str());
+        return written;
     }
     return sync_folder(path.parent_path());
+}
+
+// The journal open at `fd` written anew with `kept`: emptied in place when nothing is kept,
+// else replaced. A temporary file that an earlier rewrite left (a crash half-way) goes too.
+std::expected<void, std::string> rewrite_journal(int fd, const fs::path& path,
+                                                 std::string_view kept) {
+    if (kept.empty()) {
+        // Emptied in place without a sync: the lines removed belong to finished inserts (an
+        // SEP recorded in the database, an insert the insurer refused) or were synced into
+        // sep_journal.unresolved first, and should they come back after a crash, reading them
+        // again only finds them finished, or already moved, again.
+        if (::ftruncate(fd, 0) != 0) {
+            return std::unexpected(os_failure(path, "tidak dapat dikosongkan"));
+        }
+    } else if (auto replaced = replace_journal(path, kept); !replaced) {
+        return replaced;
+    }
+    (void)::unlink(next_path(path).c_str());
+    return {};
 }
 
 // Appends `text` to the file at `path`, synced; a write that fails is cut back.
@@ -223,6 +254,131 @@ std::optional<std::string> env_absolute(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr || *value == '\0' || fs::path(value).is_relative()) return std::nullopt;
     return std::string(value);
+}
+
+std::string text_of(const Json& entry, const char* key) {
+    const auto found = entry.find(key);
+    return found != entry.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+Json marked(Json entry) {
+    entry[kHeldInMemory] = true;
+    return entry;
+}
+
+// Outcome lines the journal did not take, each with its intent line, oldest first.
+class HeldOutcomes {
+  public:
+    struct Held {
+        Json intent;
+        Json outcome;
+    };
+    void add(Held held) {
+        const std::lock_guard lock(mutex_);
+        held_.push_back(std::move(held));
+    }
+    std::vector<Held> all() const {
+        const std::lock_guard lock(mutex_);
+        return held_;
+    }
+    void erase_if(const std::function<bool(const Held&)>& gone) {
+        const std::lock_guard lock(mutex_);
+        std::erase_if(held_, gone);
+    }
+    void erase_lines(const std::function<bool(const Json&)>& drop) {
+        erase_if([&](const Held& h) { return drop(h.intent) || drop(h.outcome); });
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<Held> held_;
+};
+
+HeldOutcomes& held_outcomes() {
+    static HeldOutcomes held;
+    return held;
+}
+
+// Adds the held outcomes to the journal's `entries`: one whose intent is in the journal is
+// appended after it again, and once taken it is the journal's own; the others are read from
+// memory, with their intent when the journal no longer has it.
+void add_held_outcomes(const fs::path& path, std::vector<Json>& entries) {
+    std::set<std::string> intents;
+    for (const Json& entry : entries) {
+        if (text_of(entry, "type") == "intent") intents.insert(text_of(entry, "id"));
+    }
+    for (const HeldOutcomes::Held& held : held_outcomes().all()) {
+        const std::string id = text_of(held.intent, "id");
+        if (!intents.contains(id)) {
+            entries.push_back(marked(held.intent));
+            entries.push_back(marked(held.outcome));
+            continue;
+        }
+        if (!append_synced(path, held.outcome.dump() + "\n")) {
+            entries.push_back(marked(held.outcome));
+            continue;
+        }
+        held_outcomes().erase_if(
+            [&](const HeldOutcomes::Held& h) { return text_of(h.intent, "id") == id; });
+        common::log_out(
+            "[VESTRA-BACKEND] [JURNAL SEP] Hasil insert SEP yang tertahan di memori kiosk kini "
+            "tercatat di jurnal SEP kiosk: {}",
+            held.outcome.dump());
+        entries.push_back(held.outcome);
+    }
+}
+
+// The journal's lines: those whose entry `pick` takes, and the text of the others.
+struct SplitLines {
+    std::vector<std::string> picked;
+    std::string kept;
+};
+
+SplitLines split_journal(const std::string& text, const std::function<bool(const Json&)>& pick) {
+    SplitLines split;
+    for (std::string& line : split_lines(text)) {
+        const auto entry = parse_entry(line);
+        if (entry && pick(*entry)) {
+            split.picked.push_back(std::move(line));
+            continue;
+        }
+        split.kept += line;
+        split.kept += '\n';
+    }
+    return split;
+}
+
+// Unreadable lines go beside the journal, where staff find them; the journal keeps the
+// entries. Should the move fail, the lines stay where they are.
+void put_aside_unreadable(const fs::path& path, std::string_view kept,
+                          const std::vector<std::string>& unreadable) {
+    const fs::path aside = path.parent_path() / "sep_journal.unreadable";
+    std::string moved;
+    for (const std::string& u : unreadable) moved += u + "\n";
+    auto put_aside = append_synced(aside, moved);
+    if (put_aside) put_aside = replace_journal(path, kept);
+    for (const std::string& u : unreadable) {
+        if (put_aside) {
+            common::log_err(
+                "[VESTRA-BACKEND] [JURNAL SEP] ❌ FORENSIK AUDIT: Baris jurnal SEP yang tidak "
+                "terbaca dipindahkan ke {}: {}",
+                aside.string(), u);
+        } else {
+            common::log_err(
+                "[VESTRA-BACKEND] [JURNAL SEP] ❌ FORENSIK AUDIT: Baris jurnal SEP yang tidak "
+                "terbaca tetap di {} ({}): {}",
+                path.string(), put_aside.error(), u);
+        }
+    }
+}
+
+std::expected<std::string, std::string> read_if_present(const fs::path& path) {
+    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.open()) {
+        if (errno == ENOENT) return std::string();
+        return std::unexpected(os_failure(path, "tidak dapat dibuka"));
+    }
+    return read_all(fd.get(), path);
 }
 
 }  // namespace
@@ -272,27 +428,20 @@ std::expected<std::vector<Json>, std::string> read_sep_journal() {
             entries.push_back(std::move(*line.entry));
         }
     }
-    if (unreadable.empty()) return entries;
+    if (!unreadable.empty()) put_aside_unreadable(*path, kept, unreadable);
+    add_held_outcomes(*path, entries);
+    return entries;
+}
 
-    // Unreadable lines go beside the journal, where staff find them; the journal keeps the
-    // entries. Should the move fail, the lines stay where they are.
-    const fs::path aside = path->parent_path() / "sep_journal.unreadable";
-    std::string moved;
-    for (const std::string& u : unreadable) moved += u + "\n";
-    auto put_aside = append_synced(aside, moved);
-    if (put_aside) put_aside = replace_journal(*path, kept);
-    for (const std::string& u : unreadable) {
-        if (put_aside) {
-            common::log_err(
-                "[VESTRA-BACKEND] [JURNAL SEP] ❌ FORENSIK AUDIT: Baris jurnal SEP yang tidak "
-                "terbaca dipindahkan ke {}: {}",
-                aside.string(), u);
-        } else {
-            common::log_err(
-                "[VESTRA-BACKEND] [JURNAL SEP] ❌ FORENSIK AUDIT: Baris jurnal SEP yang tidak "
-                "terbaca tetap di {} ({}): {}",
-                path->string(), put_aside.error(), u);
-        }
+void hold_sep_journal_outcome(const Json& intent, const Json& outcome) {
+    held_outcomes().add({intent, outcome});
+}
+
+std::vector<Json> held_sep_journal_entries() {
+    std::vector<Json> entries;
+    for (const HeldOutcomes::Held& held : held_outcomes().all()) {
+        entries.push_back(marked(held.intent));
+        entries.push_back(marked(held.outcome));
     }
     return entries;
 }
@@ -312,35 +461,89 @@ std::expected<void, std::string> remove_from_sep_journal(
     if (!path) return std::unexpected(path.error());
     auto lock = JournalLock::take(*path);
     if (!lock) return std::unexpected(lock.error());
+    auto removed = [&]() -> std::expected<void, std::string> {
+        const Fd fd(::open(path->c_str(), O_RDWR | O_CLOEXEC));
+        if (!fd.open()) {
+            if (errno == ENOENT) return {};
+            return std::unexpected(os_failure(*path, "tidak dapat dibuka"));
+        }
+        auto text = read_all(fd.get(), *path);
+        if (!text) return std::unexpected(text.error());
+        const SplitLines split = split_journal(*text, drop);
+        if (split.picked.empty()) return {};
+        return rewrite_journal(fd.get(), *path, split.kept);
+    }();
+    // What memory holds goes only once the journal no longer has it either.
+    if (removed) held_outcomes().erase_lines(drop);
+    return removed;
+}
+
+std::expected<fs::path, std::string> sep_journal_unresolved_path() {
+    auto folder = sep_journal_folder();
+    if (!folder) return std::unexpected(folder.error());
+    return *folder / kUnresolvedName;
+}
+
+std::expected<void, std::string> move_to_sep_journal_unresolved(
+    const std::function<bool(const Json&)>& pick) {
+    const auto path = sep_journal_path();
+    if (!path) return std::unexpected(path.error());
+    const fs::path aside = path->parent_path() / kUnresolvedName;
+    auto lock = JournalLock::take(*path);
+    if (!lock) return std::unexpected(lock.error());
     const Fd fd(::open(path->c_str(), O_RDWR | O_CLOEXEC));
-    if (!fd.open()) {
-        if (errno == ENOENT) return {};
+    if (!fd.open() && errno != ENOENT) {
         return std::unexpected(os_failure(*path, "tidak dapat dibuka"));
     }
-    auto text = read_all(fd.get(), *path);
+    std::string text;
+    if (fd.open()) {
+        auto read = read_all(fd.get(), *path);
+        if (!read) return std::unexpected(read.error());
+        text = std::move(*read);
+    }
+    const SplitLines split = split_journal(text, pick);
+    std::vector<std::string> moving = split.picked;
+    for (const HeldOutcomes::Held& held : held_outcomes().all()) {
+        if (!pick(held.intent) && !pick(held.outcome)) continue;
+        moving.push_back(held.intent.dump());
+        moving.push_back(held.outcome.dump());
+    }
+    if (moving.empty()) return {};
+    // A move cut short after its append (the journal not rewritten) comes again: the lines
+    // already there are not written twice.
+    auto there = read_if_present(aside);
+    if (!there) return std::unexpected(there.error());
+    const std::vector<std::string> present_lines = split_lines(*there);
+    std::set<std::string> present(present_lines.begin(), present_lines.end());
+    std::string adding;
+    for (const std::string& line : moving) {
+        if (present.insert(line).second) adding += line + "\n";
+    }
+    if (!adding.empty()) {
+        if (auto appended = append_synced(aside, adding); !appended) return appended;
+    }
+    if (!split.picked.empty()) {
+        if (auto rewritten = rewrite_journal(fd.get(), *path, split.kept); !rewritten) {
+            return rewritten;
+        }
+    }
+    held_outcomes().erase_lines(pick);
+    return {};
+}
+
+std::expected<std::vector<Json>, std::string> read_sep_journal_unresolved() {
+    const auto path = sep_journal_path();
+    if (!path) return std::unexpected(path.error());
+    if (auto made = ensure_folder(path->parent_path()); !made) return std::unexpected(made.error());
+    auto lock = JournalLock::take(*path);
+    if (!lock) return std::unexpected(lock.error());
+    auto text = read_if_present(path->parent_path() / kUnresolvedName);
     if (!text) return std::unexpected(text.error());
-    std::string kept;
-    bool dropped = false;
+    std::vector<Json> entries;
     for (const std::string& line : split_lines(*text)) {
-        const auto entry = parse_entry(line);
-        if (entry && drop(*entry)) {
-            dropped = true;
-            continue;
-        }
-        kept += line;
-        kept += '\n';
+        if (auto entry = parse_entry(line)) entries.push_back(std::move(*entry));
     }
-    if (!dropped) return {};
-    if (kept.empty()) {
-        // Emptied in place without a sync: the lines removed belong to finished inserts (an
-        // SEP recorded in the database, an insert the insurer refused), and should they come
-        // back after a crash, reading them again only finds them finished again.
-        if (::ftruncate(fd.get(), 0) != 0) {
-            return std::unexpected(os_failure(*path, "tidak dapat dikosongkan"));
-        }
-        return {};
-    }
-    return replace_journal(*path, kept);
+    return entries;
 }
 
 }  // namespace kps::checkin

@@ -8,7 +8,10 @@
 // No torn line swallows another: an append first ends a line that an earlier, cut append left
 // without its newline, and an append that fails is cut back to where it began. A line that
 // cannot be read is moved to sep_journal.unreadable beside the journal, with a FORENSIK AUDIT
-// line, when the journal is next read.
+// line, when the journal is next read. An outcome line the journal does not take (a full
+// disk) is held in this process's memory until the journal takes it or its insert is done.
+// Inserts whose outcome stayed unknown after their day go to sep_journal.unresolved, which
+// the kiosk only ever appends to.
 #pragma once
 
 #include <expected>
@@ -27,17 +30,43 @@ namespace kps::checkin {
 std::expected<std::filesystem::path, std::string> sep_journal_folder();
 std::expected<std::filesystem::path, std::string> sep_journal_path();
 
+// Marks an entry read from this process's memory rather than from the journal file.
+inline constexpr const char* kHeldInMemory = "in_memory";
+
 // Every entry, oldest first, after creating the folder (each new folder synced into its
 // parent) and opening the journal for writing: a journal that could not take an intent now
 // fails here, before anything is asked of the insurer. Errors name the file and the cause.
+// The entries held in memory follow, marked kHeldInMemory; a held outcome whose intent is in
+// the journal is first appended to it again, and once taken it is the journal's own.
 std::expected<std::vector<common::Json>, std::string> read_sep_journal();
+
+// Holds an outcome line the journal did not take, with the intent line it belongs to, for the
+// rest of this process (see read_sep_journal).
+void hold_sep_journal_outcome(const common::Json& intent, const common::Json& outcome);
+// The entries held in memory alone, marked kHeldInMemory: what this process still knows when
+// the journal itself cannot be read.
+std::vector<common::Json> held_sep_journal_entries();
 
 // Appends one entry and syncs it to disk (and the folder when the file is new).
 std::expected<void, std::string> append_sep_journal(const common::Json& entry);
 
-// Removes the entries for which `drop` is true; other lines stay as they are. When no line
-// is left the file is emptied in place, otherwise it is replaced by a synced rename.
+// Removes the entries for which `drop` is true, from the journal and then from memory; other
+// lines stay as they are. When no line is left the file is emptied in place, otherwise it is
+// replaced by a synced rename; a temporary file that an earlier rewrite left goes with it.
 std::expected<void, std::string> remove_from_sep_journal(
     const std::function<bool(const common::Json&)>& drop);
+
+// sep_journal.unresolved beside the journal.
+std::expected<std::filesystem::path, std::string> sep_journal_unresolved_path();
+
+// Moves the entries for which `pick` is true, whole, to sep_journal.unresolved: appended there
+// and synced (a line already there is not written twice) before they leave the journal and
+// memory as remove_from_sep_journal removes them.
+std::expected<void, std::string> move_to_sep_journal_unresolved(
+    const std::function<bool(const common::Json&)>& pick);
+
+// The entries of sep_journal.unresolved (none when it does not exist); lines that cannot be
+// read are left out.
+std::expected<std::vector<common::Json>, std::string> read_sep_journal_unresolved();
 
 }  // namespace kps::checkin

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <map>
 
+#include "checkin/sep_journal.h"
 #include "common/local_clock.h"
 
 namespace kps::checkin {
@@ -99,6 +100,16 @@ db::RegPeriksaInsert visit_of(const Json& entry) {
     return v;
 }
 
+std::optional<std::vector<std::string>> texts(const Json& entry, const char* key) {
+    const auto found = entry.find(key);
+    if (found == entry.end() || !found->is_array()) return std::nullopt;
+    std::vector<std::string> values;
+    for (const Json& value : *found) {
+        if (value.is_string()) values.push_back(value.get<std::string>());
+    }
+    return values;
+}
+
 // The record of an intent line, before its outcome is known.
 SepRecord from_intent(const Json& entry) {
     SepRecord r;
@@ -114,6 +125,7 @@ SepRecord from_intent(const Json& entry) {
     r.row = row_of(entry);
     r.booking = flag(entry, "booking");
     r.reg = visit_of(entry);
+    r.seps_before = texts(entry, "seps_before");
     r.cause = fmt::format("insert SEP pukul {} tanpa hasil yang tercatat di jurnal kiosk", r.waktu);
     r.lines.push_back(entry);
     return r;
@@ -156,6 +168,7 @@ void apply_outcome(SepRecord& r, const Json& entry) {
     const bool issued = entry.contains("no_sep");
     if (r.has_outcome && !(issued && r.state != SepRecord::State::Issued)) return;
     r.has_outcome = true;
+    r.held = flag(entry, kHeldInMemory);
     if (issued) {
         r.state = SepRecord::State::Issued;
         r.no_sep = text(entry, "no_sep");
@@ -193,6 +206,7 @@ Json intent_entry(const SepIntent& intent) {
                {"bridging_sep", row_json(intent.row)},
                {"booking", intent.booking}};
     if (intent.reg) entry["reg_periksa"] = visit_json(*intent.reg);
+    if (intent.seps_before) entry["seps_before"] = *intent.seps_before;
     return entry;
 }
 

@@ -31,6 +31,10 @@ struct SepIntent {
     db::SepRow row;        // bridging_sep without the SEP number (on site: without the visit)
     bool booking = false;  // Mobile JKN: the booking still needs "Checkin"
     std::optional<db::RegPeriksaInsert> reg;  // on site: the visit to write with it
+    // On site: the SEPs the patient's visits of that day with that doctor and clinic could
+    // already hold when the intent is written (recorded there, or issued and in the journal);
+    // none when they could not be read.
+    std::optional<std::vector<std::string>> seps_before;
 };
 
 // The intent line, with a new id and the time it was written.
@@ -48,6 +52,7 @@ struct SepRecord {
     };
     State state = State::Unknown;
     bool has_outcome = false;  // false: the intent without an outcome line
+    bool held = false;         // its outcome is in this process's memory, not in the journal
     std::string id;            // the intent's id; empty for a line of the earlier form
     std::string road;
     std::string no_sep;
@@ -62,7 +67,8 @@ struct SepRecord {
     db::SepRow row;  // with the SEP number once issued
     bool booking = false;
     db::RegPeriksaInsert reg;
-    std::vector<common::Json> lines;  // the journal entries that make it
+    std::optional<std::vector<std::string>> seps_before;  // see SepIntent
+    std::vector<common::Json> lines;                      // the journal entries that make it
 };
 
 std::vector<SepRecord> sep_records(const std::vector<common::Json>& entries);
