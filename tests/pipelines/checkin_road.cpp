@@ -1,5 +1,7 @@
 #include "checkin_road.h"
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -8,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "checkin/sep_journal_records.h"
 #include "config/app_config_json.h"
 
 namespace kps::checkin::testing {
@@ -52,6 +55,20 @@ std::string today() {
     return text;
 }
 
+std::string yesterday() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    local.tm_mday -= 1;
+    local.tm_hour = 12;  // away from a clock change at midnight
+    local.tm_isdst = -1;
+    const std::time_t before = std::mktime(&local);
+    localtime_r(&before, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
 std::string visit_of_today(std::string_view sequence) {
     std::string date = today();
     for (char& c : date) c = c == '-' ? '/' : c;
@@ -83,6 +100,8 @@ CheckinRoad::CheckinRoad(const Json& fixtures, const db::ConnectParams& server)
     config_.hospital.location = "kps";
     config_.hospital.auto_print_barcode = false;
     config_.sep_pdf_dir = sep_folder_.string();
+    // A kiosk start on the road does the SEP journal's work, without the biometric warm-up.
+    if (config_.biometric) config_.biometric->auto_warmup = false;
     save();
 }
 
@@ -111,12 +130,16 @@ tools::ProcessResult CheckinRoad::run(const std::string& command, const Json& ar
     return tools::run_process(argv, environment(), cwd().string());
 }
 
-std::unique_ptr<tools::RunningProcess> CheckinRoad::start(const std::string& command,
-                                                          const Json& args) const {
-    return std::make_unique<tools::RunningProcess>(
-        std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", KPS_INVOKE_PATH,
-                                 command, common::dump_compact(args)},
-        environment());
+std::unique_ptr<tools::RunningProcess> CheckinRoad::start(
+    const std::string& command, const Json& args, const std::vector<std::string>& wrapper) const {
+    std::vector<std::string> argv = wrapper;
+    argv.insert(argv.end(), {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", KPS_INVOKE_PATH, command,
+                             common::dump_compact(args)});
+    return std::make_unique<tools::RunningProcess>(argv, environment());
+}
+
+tools::ProcessResult CheckinRoad::start_kiosk() const {
+    return tools::run_process({KPS_INVOKE_PATH, "--setup"}, environment(), cwd().string());
 }
 
 std::vector<Json> CheckinRoad::requests_to(std::string_view path) const {
@@ -127,8 +150,36 @@ std::vector<Json> CheckinRoad::requests_to(std::string_view path) const {
     return found;
 }
 
+FullDisk::FullDisk(pid_t pid, std::uint64_t bytes) : pid_(pid) {
+    if (pid_ == 0) signal_before_ = ::signal(SIGXFSZ, SIG_IGN);
+    if (::prlimit(pid_, RLIMIT_FSIZE, nullptr, &before_) != 0) {
+        throw std::runtime_error("cannot read the file size limit");
+    }
+    const rlimit full{.rlim_cur = static_cast<rlim_t>(bytes), .rlim_max = before_.rlim_max};
+    if (::prlimit(pid_, RLIMIT_FSIZE, &full, nullptr) != 0) {
+        throw std::runtime_error("cannot limit the file size");
+    }
+}
+
+FullDisk::~FullDisk() {
+    (void)::prlimit(pid_, RLIMIT_FSIZE, &before_, nullptr);
+    if (pid_ == 0) ::signal(SIGXFSZ, signal_before_);
+}
+
 Json answer(const tools::ProcessResult& result) {
     return common::parse_json(result.out).value_or(Json());
+}
+
+std::string another_cards_unknown_insert(std::string_view note) {
+    Json intent = intent_entry({.road = "onsite",
+                                .no_kartu = "0009999999999",
+                                .tanggal = today(),
+                                .visit = "No. RM 000009"});
+    intent["request"] = {
+        {"request", {{"t_sep", {{"noKartu", "0009999999999"}, {"catatan", note}}}}}};
+    const Json outcome =
+        unknown_entry(intent["id"].get<std::string>(), "BPJS HTTP 502 Bad Gateway: -");
+    return intent.dump() + "\n" + outcome.dump() + "\n";
 }
 
 Json demo_mobilejkn_payload() {

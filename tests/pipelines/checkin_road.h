@@ -4,6 +4,10 @@
 // that points at both, a private SEP folder and, when asked, a printer of the test spooler.
 #pragma once
 
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -28,6 +32,8 @@ Json with_reply(Json fixtures, std::string_view method, std::string_view path, J
 
 // The local date as the kiosk formats it.
 std::string today();
+// The local date of the day before today.
+std::string yesterday();
 // Today's visit number with the given six-digit sequence, e.g. "2026/12/14/000040".
 std::string visit_of_today(std::string_view sequence);
 
@@ -49,14 +55,21 @@ class CheckinRoad {
     tools::ProcessResult run(const std::string& command, const Json& args,
                              const std::vector<std::string>& wrapper = {}) const;
     // Starts one command through kps-invoke in the background, its log lines (standard
-    // error) and its answer line read together as lines of the process.
-    std::unique_ptr<tools::RunningProcess> start(const std::string& command,
-                                                 const Json& args) const;
+    // error) and its answer line read together as lines of the process; `wrapper` as for run.
+    std::unique_ptr<tools::RunningProcess> start(
+        const std::string& command, const Json& args,
+        const std::vector<std::string>& wrapper = {}) const;
+    // Runs the kiosk's start-up step (kps-invoke --setup) to its end, background work included.
+    tools::ProcessResult start_kiosk() const;
 
     const std::filesystem::path& sep_folder() const { return sep_folder_; }
     // The kiosk's journal of SEPs without their record.
     std::filesystem::path journal_path() const {
         return root_ / "appdata" / "KerovanaSulvakiSEP" / "sep_journal.jsonl";
+    }
+    // Beside it, the inserts whose outcome stayed unknown after their day.
+    std::filesystem::path unresolved_path() const {
+        return root_ / "appdata" / "KerovanaSulvakiSEP" / "sep_journal.unresolved";
     }
     // The folder the kiosk runs in (its relative PDF_SEP fallback lies here).
     std::filesystem::path cwd() const { return root_ / "cwd"; }
@@ -74,8 +87,35 @@ class CheckinRoad {
     config::AppConfig config_;
 };
 
+// A disk that is full, as one process sees it: from now on no file it writes grows past
+// `bytes` (RLIMIT_FSIZE); a write beyond fails with "File too large". The process must ignore
+// SIGXFSZ: a command started behind kIgnoreFileSizeSignal does; for this process itself (pid 0)
+// the signal is ignored here. The limit and the signal are restored when this ends (for
+// another process only when it still runs).
+class FullDisk {
+  public:
+    FullDisk(pid_t pid, std::uint64_t bytes);
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+    ~FullDisk();
+
+  private:
+    pid_t pid_;
+    rlimit before_{};
+    void (*signal_before_)(int) = nullptr;
+};
+
+// The wrapper, for run or start, under which a full disk fails writes instead of the process.
+inline const std::vector<std::string> kIgnoreFileSizeSignal = {"/bin/sh", "-c",
+                                                               "trap '' XFSZ; exec \"$0\" \"$@\""};
+
 // The one answer line of kps-invoke, parsed; null when it is not JSON.
 Json answer(const tools::ProcessResult& result);
+
+// The journal lines of another card's on-site insert of today whose outcome is unknown (its
+// intent, with `note` in the request, and the outcome): lines a check-in of the demo card, and
+// a kiosk start, leave where they are.
+std::string another_cards_unknown_insert(std::string_view note = "-");
 
 // The Mobile JKN check-in payload of the demo booking, as the page sends it.
 Json demo_mobilejkn_payload();

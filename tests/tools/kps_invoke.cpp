@@ -1,6 +1,8 @@
 // kps-invoke <command> [<json-args>]: runs the kiosk's real dispatcher without a window and
 // prints exactly one line on standard output, {"ok":<reply>} (exit 0) or {"error":<text>}
 // (exit 1). Log lines, window operations and page events go to standard error.
+// kps-invoke --setup: runs the kiosk's start-up step (setup_app) on a recording main window,
+// waits for the work it starts in the background and prints {"ok":null}.
 #include <unistd.h>
 
 #include <chrono>
@@ -8,8 +10,10 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/dispatcher.h"
+#include "app/setup_app.h"
 #include "common/detached.h"
 #include "common/json.h"
 #include "common/log.h"
@@ -50,6 +54,16 @@ int main(int argc, char** argv) {
     // The answer line owns standard output; everything the kiosk logs goes to standard error.
     const int answer_fd = dup(STDOUT_FILENO);
     dup2(STDERR_FILENO, STDOUT_FILENO);
+    const auto log_window = [](const std::string& op) {
+        kps::common::log_err("[kps-invoke] window {}", op);
+    };
+
+    if (std::string_view(argv[1]) == "--setup") {
+        kps::app::setup_app({.window = std::make_shared<kps::tools::RecordingWindow>(log_window),
+                             .events = std::make_shared<StderrEvents>()});
+        kps::common::wait_for_detached(kps::tools::kReadyLimit);
+        return print_answer(answer_fd, Json());
+    }
 
     kps::app::CommandCall call;
     call.name = argv[1];
@@ -64,8 +78,7 @@ int main(int argc, char** argv) {
             call.args = std::string(argv[2]);
         }
     }
-    call.window = std::make_shared<kps::tools::RecordingWindow>(
-        [](const std::string& op) { kps::common::log_err("[kps-invoke] window {}", op); });
+    call.window = std::make_shared<kps::tools::RecordingWindow>(log_window);
     call.app = std::make_shared<StderrEvents>();
 
     std::promise<kps::app::CommandResult> answered;
