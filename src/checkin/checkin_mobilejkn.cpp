@@ -101,7 +101,8 @@ db::BridgingSepInsert sep_record(const std::string& no_sep, const CheckinContext
 // Step 14 on the locked session: the SEP record and the booking status, in one transaction,
 // once the visit is seen again to have no other SEP (the locks of a session the server lost
 // no longer keep another kiosk out). A record the database does not take stays in the
-// journal, to be written back later: the SEP exists at the insurer and is the patient's.
+// journal (or, when the journal did not take its SEP number, in this process's memory), to be
+// written back later: the SEP exists at the insurer and is the patient's.
 std::expected<void, std::string> record_sep(db::Session& session, FittedSep& fitted,
                                             const IssuedSep& issued, const CheckinContext& c) {
     log_out("[VESTRA-BACKEND] [STEP 4] Simpan bridging_sep & update referensi_mobilejkn_bpjs...");
@@ -149,19 +150,28 @@ std::expected<void, std::string> record_sep(db::Session& session, FittedSep& fit
     if (other_sep) {
         log_err(
             "[VESTRA-BACKEND] [STEP 4] ❌ FORENSIK AUDIT: SEP {} tidak disimpan untuk No. Rawat {}: "
-            "kunjungan itu sudah memiliki SEP {} di SIMRS. SEP {} tetap di jurnal SEP kiosk; cek "
-            "di VClaim.",
-            issued.no_sep, c.no_rawat, *other_sep, issued.no_sep);
+            "kunjungan itu sudah memiliki SEP {} di SIMRS. SEP {} {}; cek di VClaim.",
+            issued.no_sep, c.no_rawat, *other_sep, issued.no_sep,
+            issued.journaled ? "tetap di jurnal SEP kiosk"
+                             : "hanya tercatat di log ini (jurnal SEP kiosk tidak menerimanya)");
         return std::unexpected(fmt::format(
             "Kunjungan No. Rawat {} sudah memiliki SEP {} di SIMRS, sedangkan SEP {} baru terbit "
             "di "
             "BPJS.\n\nSilakan menuju ke Loket Admisi / Pendaftaran dengan nomor SEP {}.",
             c.no_rawat, *other_sep, issued.no_sep, issued.no_sep));
     }
-    log_err(
-        "[VESTRA-BACKEND] [STEP 4] ❌ FORENSIK AUDIT: SEP {} (No. Kartu {}) dicatat di jurnal SEP "
-        "kiosk dan akan disimpan ke SIMRS saat database menerimanya",
-        issued.no_sep, c.no_kartu);
+    if (issued.journaled) {
+        log_err(
+            "[VESTRA-BACKEND] [STEP 4] ❌ FORENSIK AUDIT: SEP {} (No. Kartu {}) dicatat di jurnal "
+            "SEP kiosk dan akan disimpan ke SIMRS saat database menerimanya",
+            issued.no_sep, c.no_kartu);
+    } else {
+        log_err(
+            "[VESTRA-BACKEND] [STEP 4] ❌ FORENSIK AUDIT: SEP {} (No. Kartu {}) hanya tercatat di "
+            "log ini karena jurnal SEP kiosk tidak menerimanya, dan akan disimpan ke SIMRS saat "
+            "database menerimanya selama kiosk ini tetap berjalan",
+            issued.no_sep, c.no_kartu);
+    }
     return {};
 }
 

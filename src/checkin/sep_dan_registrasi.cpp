@@ -15,6 +15,7 @@
 #include "checkin/sep_journal.h"
 #include "checkin/sep_journal_records.h"
 #include "checkin/sep_journal_replay.h"
+#include "checkin/sep_journal_unknown.h"
 #include "checkin/visit_registration.h"
 #include "common/json_path.h"
 #include "common/local_clock.h"
@@ -181,8 +182,9 @@ std::expected<FittedSep, std::string> prepared_record(const db::DbPool& pool,
 
 // Steps 22 and 23, after the SEP, on the locked session: the visit numbered under the day's
 // lock and written with its SEP record in one transaction. When the database does not take
-// them, both stay in the SEP journal to be written back later, and the SEP number travels in
-// the reply and in a FORENSIK AUDIT line.
+// them, both stay in the SEP journal (or in this process's memory, when the journal did not
+// take the SEP number) to be written back later, and the SEP number travels in the reply and
+// in a FORENSIK AUDIT line.
 std::expected<db::RegPeriksaInsert, std::string> register_visit_with_sep(db::Session& session,
                                                                          std::string_view database,
                                                                          const Onsite& o,
@@ -213,9 +215,14 @@ std::expected<db::RegPeriksaInsert, std::string> register_visit_with_sep(db::Ses
     }
     log_err(
         "[VESTRA-BACKEND] [ONSITE] ❌ FORENSIK AUDIT: SEP {} sudah terbit di BPJS tetapi kunjungan "
-        "No. RM {} gagal disimpan: {}. SEP dan kunjungannya tetap di jurnal SEP kiosk dan akan "
-        "disimpan ke SIMRS saat database menerimanya",
-        issued.no_sep, o.rm, visit.error());
+        "No. RM {} gagal disimpan: {}. {}",
+        issued.no_sep, o.rm, visit.error(),
+        issued.journaled
+            ? "SEP dan kunjungannya tetap di jurnal SEP kiosk dan akan disimpan ke SIMRS saat "
+              "database menerimanya"
+            : "SEP ini hanya tercatat di log ini karena jurnal SEP kiosk tidak menerimanya; SEP "
+              "dan kunjungannya akan disimpan ke SIMRS saat database menerimanya selama kiosk ini "
+              "tetap berjalan");
     return refuse(fmt::format(
         "Gagal menyimpan ke tabel reg_periksa: {}\n\nSEP {} sudah terbit di BPJS. Silakan menuju "
         "ke Loket Admisi / Pendaftaran dengan nomor SEP ini.",
@@ -343,22 +350,24 @@ std::expected<printing::TicketPrintData, std::string> run_sep_dan_registrasi(con
     // 20, 21
     log_out("[VESTRA-BACKEND] [STEP 2] Mengirim request insert SEP ke BPJS VClaim 2.0...");
     const std::string patient = fmt::format("No. RM {}", o.rm);
-    auto issued = issue_sep(client, config.bpjs, *body,
-                            {.step_tag = "[STEP 2]",
-                             .visit = patient,
-                             .bridging_format = "Gagal Bridging BPJS VClaim: {}",
-                             .no_credentials = "Kredensial BPJS (ConsID / SecretKey) belum diisi "
-                                               "pada config.json. Silakan isi di menu Admin "
-                                               "Settings."},
-                            SepIntent{.road = "onsite",
-                                      .no_kartu = o.no_kartu,
-                                      .tanggal = o.today,
-                                      .visit = patient,
-                                      .no_rawat = "",
-                                      .emergency = is_emergency_sep(fitted->row),
-                                      .row = fitted->row,
-                                      .booking = false,
-                                      .reg = o.visit});
+    auto issued = issue_sep(
+        client, config.bpjs, *body,
+        {.step_tag = "[STEP 2]",
+         .visit = patient,
+         .bridging_format = "Gagal Bridging BPJS VClaim: {}",
+         .no_credentials = "Kredensial BPJS (ConsID / SecretKey) belum diisi "
+                           "pada config.json. Silakan isi di menu Admin "
+                           "Settings."},
+        SepIntent{.road = "onsite",
+                  .no_kartu = o.no_kartu,
+                  .tanggal = o.today,
+                  .visit = patient,
+                  .no_rawat = "",
+                  .emergency = is_emergency_sep(fitted->row),
+                  .row = fitted->row,
+                  .booking = false,
+                  .reg = o.visit,
+                  .seps_before = onsite_seps_before(session, o.visit, journal, o.no_kartu)});
     if (!issued) return std::unexpected(issued.error());
     const std::string& no_sep = issued->no_sep;
     // 22, 23

@@ -72,15 +72,19 @@ std::expected<void, std::string> refuse_after_unknown_outcome(const std::vector<
 
 namespace {
 
-// Writes an outcome line; when the journal does not take it the FORENSIK AUDIT line keeps
-// it, and the intent alone stands for an unknown outcome.
-void write_outcome(const common::Json& entry, std::string_view step_tag) {
+// Writes an outcome line; when the journal does not take it the FORENSIK AUDIT line and this
+// process's memory keep it, and the next reads of the journal try to append it again. False
+// when it is not in the journal.
+bool write_outcome(const common::Json& intent, const common::Json& entry,
+                   std::string_view step_tag) {
     auto written = append_sep_journal(entry);
-    if (written) return;
+    if (written) return true;
+    hold_sep_journal_outcome(intent, entry);
     common::log_err(
         "[VESTRA-BACKEND] {} ❌ FORENSIK AUDIT: Hasil insert SEP tidak dapat dicatat di jurnal "
         "({}): {}",
         step_tag, written.error(), entry.dump());
+    return false;
 }
 
 }  // namespace
@@ -114,7 +118,7 @@ std::expected<IssuedSep, std::string> issue_sep(const bpjs::BpjsClient& client,
         const std::string& cause = reply.error().text;
         common::log_err("[VESTRA-BACKEND] {} ❌ Gagal insert SEP ke BPJS: {}", w.step_tag, cause);
         if (reply.error().outcome_unknown) {
-            write_outcome(unknown_entry(id, cause), w.step_tag);
+            write_outcome(intent_line, unknown_entry(id, cause), w.step_tag);
             common::log_err(
                 "[VESTRA-BACKEND] {} ❌ FORENSIK AUDIT: Status insert SEP tidak diketahui untuk "
                 "{} (No. Kartu {}, tanggal {}): {}. SEP mungkin sudah terbit di BPJS, cek di "
@@ -123,7 +127,7 @@ std::expected<IssuedSep, std::string> issue_sep(const bpjs::BpjsClient& client,
                 common::dump_compact(request));
             return std::unexpected(unknown_outcome_text(cause));
         }
-        write_outcome(refused_entry(id, cause), w.step_tag);
+        write_outcome(intent_line, refused_entry(id, cause), w.step_tag);
         finish_sep_record(id);
         if (!credentials.cons_id.empty() && !credentials.secret_key.empty()) {
             return std::unexpected(fmt::format(fmt::runtime(w.bridging_format), cause));
@@ -135,7 +139,7 @@ std::expected<IssuedSep, std::string> issue_sep(const bpjs::BpjsClient& client,
     // insurer, so the whole reply is kept where staff can find it.
     auto no_sep = issued_sep_number(*reply);
     if (!no_sep) {
-        write_outcome(unknown_entry(id, kSepNumberMissing), w.step_tag);
+        write_outcome(intent_line, unknown_entry(id, kSepNumberMissing), w.step_tag);
         common::log_out("[VESTRA-BACKEND] {} Response BPJS: {}", w.step_tag,
                         common::debug_notation(*reply));
         common::log_err(
@@ -145,8 +149,8 @@ std::expected<IssuedSep, std::string> issue_sep(const bpjs::BpjsClient& client,
         return std::unexpected(unknown_outcome_text(kSepNumberMissing));
     }
     common::log_out("[VESTRA-BACKEND] {} ✅ BERHASIL TERBIT SEP BPJS: {}", w.step_tag, *no_sep);
-    write_outcome(issued_entry(id, *no_sep), w.step_tag);
-    return IssuedSep{std::move(*no_sep), id};
+    const bool journaled = write_outcome(intent_line, issued_entry(id, *no_sep), w.step_tag);
+    return IssuedSep{std::move(*no_sep), id, journaled};
 }
 
 }  // namespace kps::checkin

@@ -74,15 +74,20 @@ std::expected<void, std::string> refuse_after_unknown_outcome(const std::vector<
 struct IssuedSep {
     std::string no_sep;
     std::string record_id;
+    // false: the journal did not take the SEP number; it is held in this process's memory
+    // (and written in the log) until the journal or the hospital database takes it.
+    bool journaled = true;
 };
 
 // Writes the intent, sends the SEP insert, writes its outcome as soon as the reply is read and
-// returns the SEP number. An intent the journal cannot take refuses with journal_refusal,
-// before anything is sent. A refused insert fails with the bridging text (or, without
-// credentials, the credentials text), and its lines leave the journal. An insert whose outcome
-// cannot be read (bpjs::InsertSepFailure::outcome_unknown), or an accepted reply without a
-// readable SEP number, writes a FORENSIK AUDIT line with the visit, the card and the request
-// or the reply, stays in the journal as unknown and fails with unknown_outcome_text.
+// returns the SEP number. An outcome the journal does not take is held in memory for the rest
+// of the process (hold_sep_journal_outcome) and written in a FORENSIK AUDIT line. An intent the
+// journal cannot take refuses with journal_refusal, before anything is sent. A refused insert fails
+// with the bridging text (or, without credentials, the credentials text), and its lines leave the
+// journal. An insert whose outcome cannot be read (bpjs::InsertSepFailure::outcome_unknown), or an
+// accepted reply without a readable SEP number, writes a FORENSIK AUDIT line with the visit, the
+// card and the request or the reply, stays in the journal as unknown and fails with
+// unknown_outcome_text.
 std::expected<IssuedSep, std::string> issue_sep(const bpjs::BpjsClient& client,
                                                 const config::BpjsConfig& credentials,
                                                 const common::Json& body,

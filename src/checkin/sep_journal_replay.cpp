@@ -15,8 +15,10 @@
 #include "checkin/sep_issue_locks.h"
 #include "checkin/sep_journal.h"
 #include "checkin/sep_journal_records.h"
+#include "checkin/sep_journal_unknown.h"
 #include "checkin/visit_registration.h"
 #include "common/json.h"
+#include "common/local_clock.h"
 #include "common/log.h"
 #include "config/app_config.h"
 #include "db/queries/bookings.h"
@@ -174,13 +176,25 @@ std::expected<WriteBack, std::string> write_back(db::Session& session, std::stri
     auto written =
         r.road == "onsite" ? write_onsite(session, database, r) : write_mobilejkn(session, r);
     if (!written) return std::unexpected(written.error());
-    common::log_out("[VESTRA-BACKEND] [JURNAL SEP] ✅ SEP {} dari jurnal tersimpan di SIMRS",
-                    r.no_sep);
+    common::log_out("[VESTRA-BACKEND] [JURNAL SEP] ✅ SEP {} dari {} tersimpan di SIMRS", r.no_sep,
+                    r.held ? "memori kiosk" : "jurnal");
     return WriteBack::Written;
 }
 
-bool to_write(const SepRecord& r) {
-    return r.state != SepRecord::State::Unknown;
+std::string today() {
+    return common::local_text(std::chrono::system_clock::now(), "%Y-%m-%d");
+}
+
+// Whether the write-back has something to do for the record on the database.
+bool to_write(const SepRecord& r, std::string_view day) {
+    return r.state != SepRecord::State::Unknown || unknown_to_resolve(r, day);
+}
+
+// Where a record that waits for the database keeps its SEP, for its log line.
+std::string_view kept_in(const SepRecord& r) {
+    return r.held ? "hanya tercatat di log ini (jurnal SEP kiosk tidak menerima nomornya; kiosk "
+                    "mencoba lagi selama tetap berjalan)"
+                  : "tetap di jurnal";
 }
 
 }  // namespace
@@ -188,39 +202,62 @@ bool to_write(const SepRecord& r) {
 std::expected<void, std::string> replay_sep_journal(const db::DbPool& pool,
                                                     std::string_view database) {
     auto entries = read_sep_journal();
-    if (!entries) return std::unexpected(entries.error());
-    const std::vector<SepRecord> records = sep_records(*entries);
-    if (std::none_of(records.begin(), records.end(), to_write)) return {};
+    // What this process holds in memory is written back even when the journal cannot be read.
+    const std::vector<SepRecord> records =
+        sep_records(entries ? *entries : held_sep_journal_entries());
+    auto done = [&]() -> std::expected<void, std::string> {
+        if (!entries) return std::unexpected(entries.error());
+        return {};
+    };
+    const std::string day = today();
+    if (std::none_of(records.begin(), records.end(),
+                     [&](const SepRecord& r) { return to_write(r, day); })) {
+        return done();
+    }
     const ReplayTurn turn;
     if (!turn.error().empty()) return std::unexpected(turn.error());
-    if (!turn.held()) return {};
+    if (!turn.held()) return done();
     auto session = db::Session::borrow(pool);
     if (!session) {
         common::log_err(
             "[VESTRA-BACKEND] [JURNAL SEP] ⚠️ Database SIMRS belum dapat dihubungi: {}",
             session.error().message);
-        return {};
+        return done();
     }
     for (const SepRecord& r : records) {
-        if (r.state == SepRecord::State::Refused) finish(r);
-        if (r.state != SepRecord::State::Issued) continue;
-        auto outcome = write_back(*session, database, r);
-        if (!outcome) {
+        if (!to_write(r, day)) continue;
+        if (r.state == SepRecord::State::Refused) {
+            finish(r);
+            continue;
+        }
+        std::expected<void, std::string> outcome;
+        if (r.state == SepRecord::State::Unknown) {
+            outcome = resolve_unknown_outcome(*session, database, r, day);
+            if (!outcome) {
+                common::log_err(
+                    "[VESTRA-BACKEND] [JURNAL SEP] ⚠️ Insert SEP untuk {} (No. Kartu {}) "
+                    "dengan "
+                    "status tidak diketahui belum dapat dicocokkan dengan SIMRS: {}",
+                    r.visit, r.no_kartu, outcome.error());
+            }
+        } else if (auto written = write_back(*session, database, r); !written) {
+            outcome = std::unexpected(written.error());
             if (first_report(r)) {
                 common::log_err(
                     "[VESTRA-BACKEND] [JURNAL SEP] ❌ FORENSIK AUDIT: SEP {} ({}, No. Kartu {}) "
-                    "belum dapat disimpan ke SIMRS dan tetap di jurnal: {}",
-                    r.no_sep, r.visit, r.no_kartu, outcome.error());
+                    "belum dapat disimpan ke SIMRS dan {}: {}",
+                    r.no_sep, r.visit, r.no_kartu, kept_in(r), written.error());
             }
-            // A session that failed is not trusted with the next record.
-            auto fresh = db::Session::borrow(pool);
-            if (!fresh) return {};
-            session.emplace(std::move(*fresh));
-            continue;
+        } else if (*written != WriteBack::LeftToCheckin) {
+            finish(r);
         }
-        if (*outcome != WriteBack::LeftToCheckin) finish(r);
+        if (outcome) continue;
+        // A session that failed is not trusted with the next record.
+        auto fresh = db::Session::borrow(pool);
+        if (!fresh) return done();
+        session.emplace(std::move(*fresh));
     }
-    return {};
+    return done();
 }
 
 void replay_sep_journal_at_startup() {
@@ -230,8 +267,29 @@ void replay_sep_journal_at_startup() {
                         entries.error());
         return;
     }
+    const std::string day = today();
     const std::vector<SepRecord> records = sep_records(*entries);
-    for (const SepRecord& r : records) {
+    if (std::any_of(records.begin(), records.end(),
+                    [&](const SepRecord& r) { return to_write(r, day); })) {
+        const config::AppConfig config = config::load_app_config();
+        auto pool = db::get_db_pool(config.database);
+        if (!pool) {
+            common::log_err(
+                "[VESTRA-BACKEND] [JURNAL SEP] ⚠️ Database SIMRS belum dapat dihubungi: {}",
+                pool.error());
+        } else {
+            (void)replay_sep_journal(*pool, config.database.database);
+            entries = read_sep_journal();
+            if (!entries) {
+                common::log_err(
+                    "[VESTRA-BACKEND] [JURNAL SEP] ❌ Jurnal SEP kiosk tidak dapat dibaca: {}",
+                    entries.error());
+                return;
+            }
+        }
+    }
+    // Inserts still without an outcome, once their SEP was looked for in the database.
+    for (const SepRecord& r : sep_records(*entries)) {
         if (r.state == SepRecord::State::Unknown && !r.has_outcome && first_report(r)) {
             common::log_err(
                 "[VESTRA-BACKEND] [JURNAL SEP] ❌ FORENSIK AUDIT: Insert SEP untuk {} (No. Kartu "
@@ -241,16 +299,7 @@ void replay_sep_journal_at_startup() {
                 r.visit, r.no_kartu, r.tanggal, r.waktu, common::dump_compact(r.request));
         }
     }
-    if (std::none_of(records.begin(), records.end(), to_write)) return;
-    const config::AppConfig config = config::load_app_config();
-    auto pool = db::get_db_pool(config.database);
-    if (!pool) {
-        common::log_err(
-            "[VESTRA-BACKEND] [JURNAL SEP] ⚠️ Database SIMRS belum dapat dihubungi: {}",
-            pool.error());
-        return;
-    }
-    (void)replay_sep_journal(*pool, config.database.database);
+    report_unresolved_outcomes();
 }
 
 }  // namespace kps::checkin

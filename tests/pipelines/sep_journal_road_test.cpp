@@ -1,7 +1,9 @@
 // The SEP journal written ahead of the insurer, on real check-ins: whatever point a check-in
 // process is killed at, the next check-in sends no second insert and the SEP that was issued is
 // recorded once; journals that cannot be written, torn lines, records the database refuses,
-// the desk's own SEP row and an SEP recorded meanwhile by someone else.
+// the desk's own SEP row and an SEP recorded meanwhile by someone else; inserts whose outcome
+// is unknown settled by the SEP row of their visit or moved aside after their day, and a disk
+// that fills between the insert and its record.
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include <optional>
 
 #include "checkin/sep_issue_locks.h"
+#include "checkin/sep_journal_records.h"
 #include "checkin/sep_journal_replay.h"
 #include "checkin_road.h"
 #include "db/session.h"
@@ -40,6 +43,20 @@ std::string scalar(CheckinRoad& road, const std::string& sql) {
 std::string file_text(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::size_t occurrences(std::string_view text, std::string_view part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
 }
 
 std::string error_of(const tools::ProcessResult& r) {
@@ -564,6 +581,218 @@ TEST(SepJournalRoad, LocksLostWithTheSessionLetNoSecondInsertThrough) {
                                visit + "'"),
               std::string(kDemoSep));
     EXPECT_EQ(road.requests_to(kSepInsertPath).size(), 1u);
+}
+
+// A check-in killed while its insert waited at the insurer leaves an intent without an
+// outcome. The patient goes to the desk, which records the SEP on the visit: the next kiosk
+// start settles the intent with one line naming that SEP, and no second insert is sent.
+TEST(SepJournalRoad, AnIntentLeftByAKillIsSettledByTheDesksSepRowAtTheNextStart) {
+    const std::string visit = visit_of_today("000040");
+    const std::string desk_sep = "0301R0011226V000998";
+    struct Case {
+        const char* name;
+        std::string command;
+        Json payload;
+        std::string who;      // in the settled line
+        std::string refusal;  // of the check-in tried again
+    };
+    const std::vector<Case> cases = {
+        {"Mobile JKN", "process_checkin_mobilejkn", demo_mobilejkn_payload(), "No. Rawat " + visit,
+         "SEP (" + desk_sep + ") untuk kunjungan No. Rawat " + visit +
+             " sudah pernah diterbitkan di sistem."},
+        // On site the desk's row is on the patient's visit of the day with that doctor and
+        // clinic: the demo booking's.
+        {"on site", "submit_sep_dan_registrasi", onsite_payload("000004", kCard), "No. RM 000004",
+         std::string(kOutpatientRefusal)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckinRoad road(held_insert());
+        auto process = road.start(c.command, {{"payload", c.payload}});
+        ASSERT_TRUE(road.insurer().await_requests(kSepInsertPath, 1, kReadyLimit));
+        ASSERT_EQ(::kill(process->pid(), SIGKILL), 0);
+        ASSERT_TRUE(process->wait_exit(kReadyLimit));
+        wait_card_lock_free(road);
+        road.insurer().set_fixtures(demo_fixtures());
+        desk_sep_row(road, desk_sep, visit, "dicatat admisi");
+
+        const auto started = road.start_kiosk();
+        EXPECT_EQ(started.exit_code, 0) << started.out << started.err;
+        const std::string settled = "[JURNAL SEP] ✅ Insert SEP untuk " + c.who + " (No. Kartu " +
+                                    std::string(kCard) + ", tanggal " + today() + ") pukul ";
+        EXPECT_EQ(occurrences(started.err, settled), 1u) << started.err;
+        EXPECT_NE(started.err.find("terselesaikan: SEP " + desk_sep +
+                                   " tercatat di SIMRS pada No. Rawat " + visit + "."),
+                  std::string::npos)
+            << started.err;
+        EXPECT_EQ(started.err.find("FORENSIK"), std::string::npos) << started.err;
+        EXPECT_EQ(file_text(road.journal_path()), "");
+
+        const auto retry = road.run(c.command, {{"payload", c.payload}});
+        EXPECT_EQ(error_of(retry), c.refusal) << retry.err;
+        EXPECT_EQ(road.requests_to(kSepInsertPath).size(), 1u) << "a second insert was sent";
+        EXPECT_EQ(scalar(road, "SELECT GROUP_CONCAT(no_sep) FROM bridging_sep WHERE no_kartu = '" +
+                                   std::string(kCard) + "'"),
+                  desk_sep);
+    }
+}
+
+// The disk fills while the insurer answers: the outcome cannot be appended, the SEP row is
+// written, and the journal cannot be rewritten without the check-in's intent (another card's
+// lines stay in it). Once the disk is free, the next start settles the intent by that row: no
+// FORENSIK AUDIT line for an SEP that is in bridging_sep, and no temporary file left.
+TEST(SepJournalRoad, AfterADiskFullCheckinTheNextStartSettlesItsIntentWithoutForensikLines) {
+    struct Case {
+        const char* name;
+        std::string command;
+        Json payload;
+    };
+    const std::vector<Case> cases = {
+        {"Mobile JKN", "process_checkin_mobilejkn", demo_mobilejkn_payload()},
+        {"on site", "submit_sep_dan_registrasi", onsite_payload("000004", kCard)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckinRoad road(held_insert());
+        const std::string others = another_cards_unknown_insert();
+        std::ofstream(road.journal_path(), std::ios::binary) << others;
+        auto process = road.start(c.command, {{"payload", c.payload}}, kIgnoreFileSizeSignal);
+        ASSERT_TRUE(road.insurer().await_requests(kSepInsertPath, 1, kReadyLimit));
+        {
+            const FullDisk full(process->pid(), 0);
+            road.insurer().release("sep");
+            ASSERT_EQ(process->wait_exit(kReadyLimit), 0) << joined(process->lines());
+        }
+        const std::string log = joined(process->lines());
+        EXPECT_NE(log.find("{\"ok\":"), std::string::npos) << log;
+        EXPECT_NE(
+            log.find("FORENSIK AUDIT: Hasil insert SEP tidak dapat dicatat di jurnal (" +
+                     road.journal_path().string() + ": tidak dapat ditulis (File too large))"),
+            std::string::npos)
+            << log;
+        EXPECT_NE(log.find("belum dapat dihapus"), std::string::npos) << log;
+        EXPECT_EQ(scalar(road, "SELECT count(*) FROM bridging_sep WHERE no_sep = '" +
+                                   std::string(kDemoSep) + "'"),
+                  "1");
+        const std::string journal = file_text(road.journal_path());
+        EXPECT_TRUE(journal.starts_with(others) && journal.size() > others.size()) << journal;
+        EXPECT_FALSE(fs::exists(road.journal_path().string() + ".next"));
+
+        const auto started = road.start_kiosk();
+        EXPECT_NE(started.err.find("terselesaikan: SEP " + std::string(kDemoSep) +
+                                   " tercatat di SIMRS pada No. Rawat "),
+                  std::string::npos)
+            << started.err;
+        EXPECT_EQ(started.err.find("FORENSIK"), std::string::npos) << started.err;
+        EXPECT_EQ(file_text(road.journal_path()), others);
+        EXPECT_FALSE(fs::exists(road.journal_path().string() + ".next"));
+
+        const auto retry = road.run(c.command, {{"payload", c.payload}});
+        EXPECT_FALSE(answer(retry).contains("ok")) << retry.out;
+        EXPECT_EQ(road.requests_to(kSepInsertPath).size(), 1u) << "a second insert was sent";
+    }
+}
+
+// Inserts whose outcome stayed unknown through their day move, whole, to
+// sep_journal.unresolved at the next start, each with one FORENSIK AUDIT line: one left by a
+// kill, one whose reply was not read, a line of the earlier form. One of that day whose visit
+// has an SEP row by now is settled instead, and one of today stays. Later starts say in one
+// line how many the file holds, and the file is left as it is.
+TEST(SepJournalRoad, APastDaysUnknownOutcomeMovesAsideOnceAndLaterStartsCountIt) {
+    CheckinRoad road;
+    const std::string day = yesterday();
+    std::string day_visit = day;
+    std::replace(day_visit.begin(), day_visit.end(), '-', '/');
+    day_visit += "/000040";
+    const std::string visit = visit_of_today("000040");
+    const std::string desk_sep = "0301R0011226V000997";
+    auto intent_line = [](const SepIntent& intent) {
+        Json line = intent_entry(intent);
+        line["request"] = {{"request", {{"t_sep", {{"noKartu", intent.no_kartu}}}}}};
+        return line;
+    };
+    const Json killed = intent_line({.road = "mobilejkn",
+                                     .no_kartu = "0001111111111",
+                                     .tanggal = day,
+                                     .visit = "No. Rawat " + day_visit,
+                                     .no_rawat = day_visit});
+    db::RegPeriksaInsert reg;
+    reg.no_rkm_medis = "000004";
+    reg.tgl_registrasi = day;
+    reg.kd_dokter = "D001";
+    reg.kd_poli = "INT";
+    const Json unread = intent_line({.road = "onsite",
+                                     .no_kartu = std::string(kCard),
+                                     .tanggal = day,
+                                     .visit = "No. RM 000004",
+                                     .reg = reg,
+                                     .seps_before = std::vector<std::string>{}});
+    const Json unread_outcome = unknown_entry(unread["id"].get<std::string>(),
+                                              "time-out: tidak ada balasan BPJS dalam 60 detik");
+    const Json earlier = {{"type", "unknown"},
+                          {"road", "onsite"},
+                          {"no_kartu", "0002222222222"},
+                          {"tanggal", day},
+                          {"visit", "No. RM 000002"},
+                          {"cause", "BPJS HTTP 502 Bad Gateway: -"},
+                          {"request", {{"request", {{"t_sep", {{"noKartu", "0002222222222"}}}}}}}};
+    const Json recorded = intent_line({.road = "mobilejkn",
+                                       .no_kartu = "0003333333333",
+                                       .tanggal = day,
+                                       .visit = "No. Rawat " + visit,
+                                       .no_rawat = visit});
+    desk_sep_row(road, desk_sep, visit, "dicatat admisi");
+    const Json of_today = intent_line({.road = "onsite",
+                                       .no_kartu = "0005555555555",
+                                       .tanggal = today(),
+                                       .visit = "No. RM 000005"});
+    const std::vector<Json> moving = {killed, unread, unread_outcome, earlier};
+    std::ofstream(road.journal_path(), std::ios::binary)
+        << joined({killed.dump(), unread.dump(), unread_outcome.dump(), earlier.dump(),
+                   recorded.dump(), of_today.dump()});
+    // A move cut short after its append left one of the lines there already.
+    std::ofstream(road.unresolved_path(), std::ios::binary) << unread.dump() << "\n";
+
+    const std::string moved = "dipindahkan ke " + road.unresolved_path().string() + ": ";
+    const std::string counted =
+        "[JURNAL SEP] ⚠️ 3 insert SEP dengan status tidak diketahui dari "
+        "hari yang sudah lewat tersimpan di " +
+        road.unresolved_path().string() + "; cek di VClaim.";
+    const std::string today_forensik =
+        "FORENSIK AUDIT: Insert SEP untuk No. RM 000005 (No. Kartu 0005555555555";
+    const auto first = road.start_kiosk();
+    EXPECT_EQ(first.exit_code, 0) << first.err;
+    EXPECT_EQ(occurrences(first.err, moved), 3u) << first.err;
+    for (const std::string& who : {"No. Rawat " + day_visit + " (No. Kartu 0001111111111",
+                                   "No. RM 000004 (No. Kartu " + std::string(kCard),
+                                   std::string("No. RM 000002 (No. Kartu 0002222222222")}) {
+        EXPECT_EQ(occurrences(first.err, "FORENSIK AUDIT: Insert SEP untuk " + who), 1u)
+            << who << "\n"
+            << first.err;
+    }
+    EXPECT_NE(first.err.find("(time-out: tidak ada balasan BPJS dalam 60 detik) " + moved),
+              std::string::npos)
+        << first.err;
+    EXPECT_NE(first.err.find("terselesaikan: SEP " + desk_sep +
+                             " tercatat di SIMRS pada No. Rawat " + visit + "."),
+              std::string::npos)
+        << first.err;
+    EXPECT_EQ(occurrences(first.err, counted), 1u) << first.err;
+    EXPECT_EQ(occurrences(first.err, today_forensik), 1u) << first.err;
+    EXPECT_EQ(file_text(road.journal_path()), of_today.dump() + "\n");
+    const std::string aside = file_text(road.unresolved_path());
+    for (const Json& line : moving) {
+        EXPECT_EQ(occurrences(aside, line.dump() + "\n"), 1u) << line.dump();
+    }
+    EXPECT_EQ(occurrences(aside, "\n"), moving.size()) << aside;
+
+    const auto second = road.start_kiosk();
+    EXPECT_EQ(occurrences(second.err, road.unresolved_path().string()), 1u) << second.err;
+    EXPECT_EQ(occurrences(second.err, counted), 1u) << second.err;
+    EXPECT_EQ(occurrences(second.err, "FORENSIK"), 1u) << second.err;
+    EXPECT_EQ(occurrences(second.err, today_forensik), 1u) << second.err;
+    EXPECT_EQ(file_text(road.unresolved_path()), aside);
+    EXPECT_EQ(file_text(road.journal_path()), of_today.dump() + "\n");
 }
 
 }  // namespace

@@ -1,16 +1,19 @@
 // An SEP the insurer issued is always recorded, and a patient never gets a second one: values
 // the hospital's tables cannot hold, inserts whose outcome cannot be read, and the journal
-// that keeps SEPs whose record the database did not take.
+// (or, when the journal does not take it, the kiosk process) that keeps SEPs whose record the
+// database did not take.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <latch>
 #include <thread>
 
+#include "checkin/checkin_mobilejkn.h"
 #include "checkin/sep_dan_registrasi.h"
 #include "checkin/sep_issue.h"
 #include "checkin_road.h"
@@ -244,6 +247,71 @@ TEST(SepRecordRoad, AnSepIssuedWhileTheDatabaseIsDownIsRecordedFromTheJournal) {
               "Checkin");
     EXPECT_EQ(journal_text(road).find(std::string(kDemoSep)), std::string::npos)
         << "the written record stays in the journal";
+}
+
+// The disk is full when the insurer's reply comes and the database is down: the SEP number is
+// neither in the journal nor in the database, and the log says it is only in the log. The
+// kiosk process keeps it: once the database is back, its next check-in writes the row, the
+// disk still full, and the check-in's lines leave the journal.
+TEST(SepRecordRoad, AnSepTheJournalAndTheDatabaseBothRefusedIsRecordedOnceTheDatabaseIsBack) {
+    db::testing::PrivateServer server;
+    Json fixtures = demo_fixtures();
+    for (Json& route : fixtures["routes"]) {
+        if (route.value("path", "") == kSepInsertPath) route["reply"]["holdUntil"] = "sep";
+    }
+    CheckinRoad road(fixtures, server.params());
+    use_road_folder(road);
+    const std::string visit = visit_of_today("000040");
+    // Another card's lines, with a long note: the journal is larger than the SEP page, which
+    // is still written while the disk is full at the journal's size.
+    const std::string others = another_cards_unknown_insert(std::string(1 << 20, 'n'));
+    std::ofstream(road.journal_path(), std::ios::binary) << others;
+    const auto full_at_journal = [&] {
+        return std::make_unique<FullDisk>(0, std::filesystem::file_size(road.journal_path()));
+    };
+
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    auto first = std::async(std::launch::async,
+                            [] { return run_checkin_mobilejkn(demo_mobilejkn_payload()); });
+    const bool sent = road.insurer().await_requests(kSepInsertPath, 1, tools::kReadyLimit);
+    if (sent) server.stop();
+    auto full = full_at_journal();
+    road.insurer().release("sep");
+    const auto issued = first.get();
+    full.reset();  // the database server starts from this process and must not inherit it
+    if (sent) server.start();
+    full = full_at_journal();
+    const auto again = run_checkin_mobilejkn(demo_mobilejkn_payload());
+    full.reset();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+
+    ASSERT_TRUE(sent) << "the SEP insert never reached the insurer";
+    ASSERT_TRUE(issued) << issued.error() << err;
+    EXPECT_EQ(issued->no_sep, kDemoSep);
+    EXPECT_NE(err.find("[STEP 4] ❌ FORENSIK AUDIT: SEP " + std::string(kDemoSep) +
+                       " (No. Kartu 0004444444444) hanya tercatat di log ini"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("dicatat di jurnal SEP kiosk"), std::string::npos) << err;
+
+    ASSERT_FALSE(again) << "a second check-in went through";
+    EXPECT_EQ(again.error(), "SEP (" + std::string(kDemoSep) + ") untuk kunjungan No. Rawat " +
+                                 visit + " sudah pernah diterbitkan di sistem.")
+        << err;
+    EXPECT_NE(out.find("[JURNAL SEP] ✅ SEP " + std::string(kDemoSep) +
+                       " dari memori kiosk tersimpan di SIMRS"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(scalar(road, "SELECT no_rawat FROM bridging_sep WHERE no_sep = '" +
+                               std::string(kDemoSep) + "'"),
+              visit);
+    EXPECT_EQ(scalar(road, "SELECT status FROM referensi_mobilejkn_bpjs WHERE no_rawat = '" +
+                               visit + "'"),
+              "Checkin");
+    EXPECT_EQ(road.requests_to(kSepInsertPath).size(), 1u);
+    EXPECT_TRUE(journal_text(road) == others) << "the check-in's lines stay in the journal";
 }
 
 // Twelve on-site check-ins at once in one process share the 10-connection pool: each holds

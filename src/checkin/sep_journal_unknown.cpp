@@ -1,0 +1,161 @@
+#include "checkin/sep_journal_unknown.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "checkin/sep_issue_locks.h"
+#include "checkin/sep_journal.h"
+#include "common/json.h"
+#include "common/log.h"
+#include "common/unicode_trim.h"
+#include "db/queries/sep.h"
+#include "db/queries/visit_of_day.h"
+
+namespace kps::checkin {
+namespace {
+
+bool day_passed(const SepRecord& r, std::string_view today) {
+    return !r.tanggal.empty() && r.tanggal < today;
+}
+
+// Whether the record's visit tells: an intent line (the earlier form has no visit) for a
+// Mobile JKN visit, or for an on-site patient whose earlier SEPs of the day are known. An
+// on-site intent without that note is trusted only outside the emergency clinics, where the
+// same-day rule let no earlier SEP of the day through.
+bool settles_by_visit(const SepRecord& r) {
+    if (r.id.empty()) return false;
+    if (r.road == "mobilejkn") return !r.no_rawat.empty();
+    return r.road == "onsite" && !r.reg.no_rkm_medis.empty() && (r.seps_before || !r.emergency);
+}
+
+std::string described(const SepRecord& r) {
+    std::string text = fmt::format("{} (No. Kartu {}, tanggal {})", r.visit, r.no_kartu, r.tanggal);
+    if (!r.waktu.empty()) text += fmt::format(" pukul {}", r.waktu);
+    return text;
+}
+
+std::expected<std::optional<db::VisitSep>, std::string> recorded_sep(db::Session& session,
+                                                                     const SepRecord& r) {
+    if (r.road == "mobilejkn") {
+        auto sep = db::find_sep_of_visit(session, r.no_rawat);
+        if (!sep) return std::unexpected(sep.error().message);
+        if (!*sep || common::trim_unicode(**sep).empty()) return std::nullopt;
+        return db::VisitSep{.no_rawat = r.no_rawat, .no_sep = **sep};
+    }
+    auto seps = db::find_seps_of_visits_of_day(session, r.reg.no_rkm_medis, r.reg.tgl_registrasi,
+                                               r.reg.kd_dokter, r.reg.kd_poli);
+    if (!seps) return std::unexpected(seps.error().message);
+    const std::vector<std::string> before = r.seps_before.value_or(std::vector<std::string>{});
+    for (const db::VisitSep& sep : *seps) {
+        if (std::find(before.begin(), before.end(), sep.no_sep) == before.end()) return sep;
+    }
+    return std::nullopt;
+}
+
+void settle(const SepRecord& r, const db::VisitSep& found) {
+    auto removed = remove_from_sep_journal([&](const common::Json& e) { return is_line_of(r, e); });
+    if (!removed) {
+        common::log_err(
+            "[VESTRA-BACKEND] [JURNAL SEP] ⚠️ Insert SEP untuk {} sudah tercatat sebagai SEP "
+            "{} "
+            "pada No. Rawat {}, tetapi catatannya belum dapat dihapus dari jurnal SEP kiosk: {}",
+            described(r), found.no_sep, found.no_rawat, removed.error());
+        return;
+    }
+    common::log_out(
+        "[VESTRA-BACKEND] [JURNAL SEP] ✅ Insert SEP untuk {} yang statusnya tidak diketahui kini "
+        "terselesaikan: SEP {} tercatat di SIMRS pada No. Rawat {}. Catatannya dihapus dari "
+        "jurnal SEP kiosk.",
+        described(r), found.no_sep, found.no_rawat);
+}
+
+void move_aside(const SepRecord& r, bool looked_up) {
+    const auto aside = sep_journal_unresolved_path();
+    auto moved = aside ? move_to_sep_journal_unresolved(
+                             [&](const common::Json& e) { return is_line_of(r, e); })
+                       : std::expected<void, std::string>(std::unexpected(aside.error()));
+    if (!moved) {
+        common::log_err(
+            "[VESTRA-BACKEND] [JURNAL SEP] ⚠️ Insert SEP untuk {} dengan status tidak "
+            "diketahui "
+            "belum dapat dipindahkan dari jurnal SEP kiosk dan tetap di sana: {}",
+            described(r), moved.error());
+        return;
+    }
+    common::log_err(
+        "[VESTRA-BACKEND] [JURNAL SEP] ❌ FORENSIK AUDIT: Insert SEP untuk {} dengan status tidak "
+        "diketahui ({}) dipindahkan ke {}: harinya sudah lewat{}. SEP mungkin sudah terbit di "
+        "BPJS, cek di VClaim. Request: {}",
+        described(r), r.cause, aside->string(),
+        looked_up ? " tanpa SEP yang tercatat untuk kunjungannya di SIMRS" : "",
+        common::dump_compact(r.request));
+}
+
+}  // namespace
+
+bool unknown_to_resolve(const SepRecord& record, std::string_view today) {
+    return record.state == SepRecord::State::Unknown &&
+           (settles_by_visit(record) || day_passed(record, today));
+}
+
+std::optional<std::vector<std::string>> onsite_seps_before(db::Session& session,
+                                                           const db::RegPeriksaInsert& visit,
+                                                           const std::vector<SepRecord>& journal,
+                                                           std::string_view no_kartu) {
+    auto seps = db::find_seps_of_visits_of_day(session, visit.no_rkm_medis, visit.tgl_registrasi,
+                                               visit.kd_dokter, visit.kd_poli);
+    if (!seps) return std::nullopt;
+    std::vector<std::string> before;
+    for (const db::VisitSep& sep : *seps) before.push_back(sep.no_sep);
+    for (const SepRecord& r : journal) {
+        if (r.state == SepRecord::State::Issued && r.no_kartu == no_kartu) {
+            before.push_back(r.no_sep);
+        }
+    }
+    return before;
+}
+
+std::expected<void, std::string> resolve_unknown_outcome(db::Session& session,
+                                                         std::string_view database,
+                                                         const SepRecord& record,
+                                                         std::string_view today) {
+    // The card's lock keeps a running check-in's own insert out.
+    const db::NamedLock card =
+        db::NamedLock::try_take(session, card_lock_name(database, record.no_kartu));
+    if (card.state() == db::NamedLock::State::Busy) return {};
+    if (card.state() == db::NamedLock::State::Failed) {
+        return std::unexpected(card.error().message);
+    }
+    const bool looked_up = settles_by_visit(record);
+    if (looked_up) {
+        auto found = recorded_sep(session, record);
+        if (!found) return std::unexpected(found.error());
+        if (*found) {
+            settle(record, **found);
+            return {};
+        }
+    }
+    if (day_passed(record, today)) move_aside(record, looked_up);
+    return {};
+}
+
+void report_unresolved_outcomes() {
+    const auto aside = sep_journal_unresolved_path();
+    auto entries = read_sep_journal_unresolved();
+    if (!aside || !entries) {
+        common::log_err(
+            "[VESTRA-BACKEND] [JURNAL SEP] ⚠️ sep_journal.unresolved tidak dapat dibaca: {}",
+            aside ? entries.error() : aside.error());
+        return;
+    }
+    const std::size_t count = sep_records(*entries).size();
+    if (count == 0) return;
+    common::log_err(
+        "[VESTRA-BACKEND] [JURNAL SEP] ⚠️ {} insert SEP dengan status tidak diketahui dari "
+        "hari "
+        "yang sudah lewat tersimpan di {}; cek di VClaim.",
+        count, aside->string());
+}
+
+}  // namespace kps::checkin
