@@ -17,6 +17,7 @@
 #include "checkin/sep_dan_registrasi.h"
 #include "checkin/sep_issue.h"
 #include "checkin_road.h"
+#include "common/detached.h"
 #include "private_server.h"
 #include "running_process.h"
 
@@ -280,6 +281,8 @@ TEST(SepRecordRoad, AnSepTheJournalAndTheDatabaseBothRefusedIsRecordedOnceTheDat
     road.insurer().release("sep");
     const auto issued = first.get();
     full.reset();  // the database server starts from this process and must not inherit it
+    // The SEP page is written into the road's folder while the road still exists.
+    common::wait_for_detached(tools::kReadyLimit);
     if (sent) server.start();
     full = full_at_journal();
     const auto again = run_checkin_mobilejkn(demo_mobilejkn_payload());
