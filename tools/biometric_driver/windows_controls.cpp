@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -189,6 +190,9 @@ std::expected<WinWindow, std::string> WindowsControls::list(std::uint32_t x_wind
         return std::unexpected("X window " + std::to_string(x_window) + " belongs to \"" +
                                line->substr(13) + "\", not to \"" + std::string(process_name) +
                                "\"");
+    }
+    if (*line == "error busy") {
+        return std::unexpected("the application did not answer for its controls' names");
     }
     WinWindow window;
     if (!parse_window(*line, window)) return give_up("the Windows helper is out of step: " + *line);

@@ -22,13 +22,11 @@ RECT virtual_screen() {
 
 }  // namespace
 
-std::vector<ControlState> list_controls(HWND window) {
+std::optional<std::vector<ControlState>> list_controls(HWND window, bool minimised) {
     std::vector<HWND> handles;
     EnumChildWindows(window, collect, reinterpret_cast<LPARAM>(&handles));
     ControlNamer namer(process_of(window));
     const RECT screen = virtual_screen();
-    // As UI Automation judges it: hidden, in a minimised window, or nowhere on any screen.
-    const bool minimised = IsIconic(window) != 0;
     std::vector<ControlState> controls;
     controls.reserve(handles.size());
     for (const HWND handle : handles) {
@@ -36,6 +34,7 @@ std::vector<ControlState> list_controls(HWND window) {
                              .visible = IsWindowVisible(handle) != 0,
                              .enabled = IsWindowEnabled(handle) != 0};
         GetWindowRect(handle, &control.rect);
+        // As UI Automation judges it: hidden, in a minimised window, or nowhere on any screen.
         RECT shown{};
         control.offscreen =
             !control.visible || minimised || !IntersectRect(&shown, &control.rect, &screen);
@@ -43,7 +42,9 @@ std::vector<ControlState> list_controls(HWND window) {
         const int length =
             GetClassNameW(handle, class_name.data(), static_cast<int>(class_name.size()));
         control.class_name.assign(class_name.data(), length > 0 ? length : 0);
-        control.name = namer.name_of(handle);
+        auto name = namer.name_of(handle);
+        if (!name) return std::nullopt;
+        control.name = std::move(*name);
         controls.push_back(std::move(control));
     }
     return controls;

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,9 @@ struct ControlState {
 };
 
 // The descendants of the top-level `window`, in Windows' enumeration order, named through
-// the window's own process.
-std::vector<ControlState> list_controls(HWND window);
+// the window's own process; `minimised` is the window's state as the caller reports it, so
+// that the controls agree with it. Nullopt when a control did not answer for its name: the
+// application is busy or hung, and a listing without that name would mislead.
+std::optional<std::vector<ControlState>> list_controls(HWND window, bool minimised);
 
 }  // namespace kps::win_controls

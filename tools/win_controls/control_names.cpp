@@ -51,27 +51,34 @@ bool ControlNamer::ask(HWND control, WPARAM characters, void* buffer, LRESULT& r
     return true;
 }
 
-std::wstring ControlNamer::name_of(HWND control) {
+std::optional<std::wstring> ControlNamer::name_of(HWND control) {
     // The buffer's address means nothing in another process, which would write to it blindly.
-    if (process_ == nullptr || message_ == 0 || process_of(control) != process_id_) return {};
-    if (!reserve(kFirstBuffer)) return {};
+    if (process_ == nullptr || message_ == 0 || process_of(control) != process_id_) {
+        return std::wstring();
+    }
+    if (!reserve(kFirstBuffer)) return std::wstring();
+    // A control that has gone meanwhile has no name; one that is still there did not answer.
+    const auto unanswered = [control]() -> std::optional<std::wstring> {
+        if (!IsWindow(control)) return std::wstring();
+        return std::nullopt;
+    };
     LRESULT written = 0;
-    if (!ask(control, characters_, buffer_, written)) return {};
+    if (!ask(control, characters_, buffer_, written)) return unanswered();
     if (written == -1) {
         // Too small: without a buffer the control tells the size it needs, in bytes.
         LRESULT bytes = 0;
-        if (!ask(control, 0, nullptr, bytes) || bytes <= 0) return {};
+        if (!ask(control, 0, nullptr, bytes)) return unanswered();
         const size_t needed = static_cast<size_t>(bytes) / sizeof(wchar_t) + 1;
-        if (needed > kLargestBuffer || !reserve(needed)) return {};
-        if (!ask(control, characters_, buffer_, written)) return {};
+        if (bytes <= 0 || needed > kLargestBuffer || !reserve(needed)) return std::wstring();
+        if (!ask(control, characters_, buffer_, written)) return unanswered();
     }
     // The count includes the terminating null.
-    if (written <= 1 || static_cast<size_t>(written) > characters_) return {};
+    if (written <= 1 || static_cast<size_t>(written) > characters_) return std::wstring();
     std::vector<wchar_t> name(static_cast<size_t>(written));
     SIZE_T read = 0;
     if (!ReadProcessMemory(process_, buffer_, name.data(), name.size() * sizeof(wchar_t), &read) ||
         read != name.size() * sizeof(wchar_t)) {
-        return {};
+        return std::wstring();
     }
     const auto end = std::ranges::find(name, L'\0');
     return std::wstring(name.begin(), end);

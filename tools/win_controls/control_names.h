@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace kps::win_controls {
@@ -19,14 +20,15 @@ class ControlNamer {
     ControlNamer& operator=(const ControlNamer&) = delete;
     ~ControlNamer();
 
-    // The control's name; empty when it does not answer (not a Windows Forms control, or one
+    // The control's name; empty when it gives none (not a Windows Forms control, or one
     // without a name), when it belongs to another process or when the process cannot be
-    // reached.
-    std::wstring name_of(HWND control);
+    // reached. Nullopt when the control's thread did not answer in time (busy or hung): what
+    // it would have said is not known.
+    std::optional<std::wstring> name_of(HWND control);
 
   private:
     bool reserve(size_t characters);
-    // Sends the message; false when the control did not answer in time.
+    // Sends the message; false when the control did not answer (in time).
     bool ask(HWND control, WPARAM characters, void* buffer, LRESULT& result);
 
     DWORD process_id_ = 0;

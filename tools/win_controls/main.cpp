@@ -5,7 +5,8 @@
 //   ready                                  once, at start
 //   controls <x window> <program name>   → window\t<hwnd>\t<visible>\t<iconic>, then
 //       control\t<hwnd>\t<visible>\t<enabled>\t<offscreen>\t<left>\t<top>\t<right>\t<bottom>\t
-//       <class>\t<name> for each control, then end; or error nowindow | error notapp <name>
+//       <class>\t<name> for each control, then end; or error nowindow | error notapp <name> |
+//       error busy (a control did not answer for its name: the application is busy or hung)
 //   settext <hwnd> <byte count>, then the text's bytes and a newline   → ok | error <why>
 //   click <hwnd>                           → ok | error <why>
 //   enter <hwnd>                           → ok | error <why>
@@ -79,9 +80,12 @@ std::string describe_controls(std::string_view arguments) {
     if (window == nullptr) return "error nowindow\n";
     const std::string program = program_name_of(process_of(window));
     if (program != lower_ascii(args[1])) return "error notapp " + program + "\n";
+    const bool iconic = IsIconic(window) != 0;
+    const auto controls = list_controls(window, iconic);
+    if (!controls) return "error busy\n";
     std::string reply = "window\t" + handle_text(window) + "\t" + flag(IsWindowVisible(window)) +
-                        "\t" + flag(IsIconic(window)) + "\n";
-    for (const ControlState& control : list_controls(window)) {
+                        "\t" + flag(iconic) + "\n";
+    for (const ControlState& control : *controls) {
         reply += "control\t" + handle_text(control.handle) + "\t" + flag(control.visible) + "\t" +
                  flag(control.enabled) + "\t" + flag(control.offscreen) + "\t" +
                  std::to_string(control.rect.left) + "\t" + std::to_string(control.rect.top) +
