@@ -1,7 +1,6 @@
 // How the driver starts an application and takes its values from the environment.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <ifaddrs.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -20,6 +19,7 @@
 #include "drive_lock.h"
 #include "driver_inputs.h"
 #include "eventually.h"
+#include "own_address.h"
 #include "platform/process_table.h"
 #include "platform/x_server_name.h"
 #include "scoped_env.h"
@@ -28,23 +28,6 @@ namespace kps::biometric_driver {
 namespace {
 
 namespace fs = std::filesystem;
-
-// An IPv4 address of one of this computer's interfaces other than loopback, if it has one.
-std::optional<std::string> own_address() {
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return std::nullopt;
-    std::optional<std::string> found;
-    for (const ifaddrs* entry = list; entry != nullptr && !found; entry = entry->ifa_next) {
-        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET) continue;
-        const auto* in = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
-        if ((ntohl(in->sin_addr.s_addr) >> 24) == 127) continue;
-        char text[INET_ADDRSTRLEN] = {};
-        inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
-        found = text;
-    }
-    freeifaddrs(list);
-    return found;
-}
 
 TEST(BiometricDriverStart, WindowsProgramsRunUnderWineOtherExecutablesDirectly) {
     const fs::path dir =
@@ -115,7 +98,7 @@ TEST(BiometricDriverStart, ProcessesOfAnotherXServerAreNotCountedOrEnded) {
     };
     // The same server in three spellings, and another server.
     std::vector<pid_t> here = {start(":41"), start("unix:41.0")};
-    if (const auto own = own_address()) here.push_back(start((*own + ":41").c_str()));
+    if (const auto own = tools::own_address()) here.push_back(start((*own + ":41").c_str()));
     const pid_t elsewhere = start(":42");
     kps::testing::ScopedEnv env;
     env.set("DISPLAY", ":41");
@@ -195,7 +178,7 @@ TEST(BiometricDriverLock, OneNamePerXServer) {
     EXPECT_EQ(unix_peer("/tmp/.X11-unix/X12", false), "x12");
     EXPECT_EQ(unix_peer("/tmp/launch-x/org.x:0", false), "unix_tmp_launch-x_org.x:0");
     EXPECT_EQ(inet_peer("192.0.2.7", 6001), "tcp-192.0.2.7-6001");
-    if (const auto own = own_address()) {
+    if (const auto own = tools::own_address()) {
         EXPECT_EQ(inet_peer(own->c_str(), 6001), "x1") << *own;
     }
 
@@ -220,7 +203,7 @@ TEST(BiometricDriverLock, OneNamePerXServer) {
     for (const auto& [display, name] : displays) {
         EXPECT_EQ(platform::x_server_of_display(display), name) << display;
     }
-    if (const auto own = own_address()) {
+    if (const auto own = tools::own_address()) {
         EXPECT_EQ(platform::x_server_of_display(*own + ":1.0"), "x1") << *own;
     }
 }

@@ -8,9 +8,7 @@
 // After gtest: Xlib's None macro breaks gtest's headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <ifaddrs.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -33,10 +31,12 @@
 #include "drive_lock.h"
 #include "eventually.h"
 #include "fake_window.h"
+#include "own_address.h"
 #include "platform/process_table.h"
 #include "run_process.h"
 #include "running_process.h"
 #include "scoped_env.h"
+#include "wine_prefix.h"
 #include "x_clipboard_text.h"
 #include "x_properties.h"
 #include "x_session_suite.h"
@@ -58,32 +58,6 @@ const std::string kCard = "0001234567890";
 const std::string kTitle = "Aplikasi Verifikasi dan Registrasi Sidik Jari";
 const std::string kNoDashboard =
     "Login aplikasi sidik jari tidak berhasil atau dashboard tidak terdeteksi";
-
-// 32-bit Windows programs need Wine's 32-bit loader, which needs a kernel that runs 32-bit x86
-// programs; a machine without either cannot test them.
-std::optional<std::string> why_no_32_bit() {
-    if (!fs::exists("/usr/lib/wine/wine")) return "Wine's 32-bit loader (wine32) is not installed";
-    const auto probe = tools::run_process({"/usr/lib/wine/wine", "--version"});
-    if (probe.exit_code != 0) return "this machine cannot run 32-bit programs: " + probe.err;
-    return std::nullopt;
-}
-
-// An IPv4 address of one of this computer's interfaces other than loopback, if it has one.
-std::optional<std::string> own_address() {
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return std::nullopt;
-    std::optional<std::string> found;
-    for (const ifaddrs* entry = list; entry != nullptr && !found; entry = entry->ifa_next) {
-        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET) continue;
-        const auto* in = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
-        if ((ntohl(in->sin_addr.s_addr) >> 24) == 127) continue;
-        char text[INET_ADDRSTRLEN] = {};
-        inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
-        found = text;
-    }
-    freeifaddrs(list);
-    return found;
-}
 
 // Every owner that CLIPBOARD has while it runs, on a thread of its own: the owner in place when
 // it starts is not counted.
@@ -127,38 +101,24 @@ class FingerprintDriveWine : public tools::XSessionSuite {
   protected:
     static void SetUpTestSuite() {
         XSessionSuite::SetUpTestSuite();
-        char pattern[] = "/tmp/kps-drive-wine.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = new fs::path(pattern);
-        // No Mono or Gecko installer dialogs while the prefix is made; no debug output.
-        wine_env_ =
-            new std::map<std::string, std::string>{{"WINEPREFIX", (*root_ / "prefix").string()},
-                                                   {"WINEDEBUG", "-all"},
-                                                   {"WINEDLLOVERRIDES", "mscoree,mshtml="}};
-        tools::RunningProcess boot({"wineboot", "-i"}, *wine_env_);
-        ASSERT_EQ(boot.wait_exit(tools::kReadyLimit), std::optional<int>(0)) << "wineboot failed";
+        std::string error;
+        prefix_ = tools::WinePrefix::make(error).release();
+        ASSERT_NE(prefix_, nullptr) << error;
     }
     static void TearDownTestSuite() {
-        if (wine_env_ != nullptr) tools::run_process({"wineserver", "-k"}, *wine_env_);
-        if (root_ != nullptr) {
-            std::error_code ignored;
-            fs::remove_all(*root_, ignored);
-        }
-        delete wine_env_;
-        wine_env_ = nullptr;
-        delete root_;
-        root_ = nullptr;
+        delete prefix_;
+        prefix_ = nullptr;
         XSessionSuite::TearDownTestSuite();
     }
 
     void SetUp() override {
         XSessionSuite::SetUp();
-        ASSERT_NE(wine_env_, nullptr) << "no Wine prefix for the suite";
+        ASSERT_NE(prefix_, nullptr) << "no Wine prefix for the suite";
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         display_ = XOpenDisplay(nullptr);
         ASSERT_NE(display_, nullptr);
         log_ =
-            *root_ /
+            prefix_->folder() /
             (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".log");
         end_fakes();
     }
@@ -178,7 +138,7 @@ class FingerprintDriveWine : public tools::XSessionSuite {
     }
 
     std::map<std::string, std::string> env(std::map<std::string, std::string> extra = {}) const {
-        extra.insert(wine_env_->begin(), wine_env_->end());
+        extra.insert(prefix_->env().begin(), prefix_->env().end());
         extra.try_emplace("KPS_FAKE_BIO_LOG", log_.string());
         return extra;
     }
@@ -285,8 +245,7 @@ class FingerprintDriveWine : public tools::XSessionSuite {
         })) << "the window manager did not maximise the window";
     }
 
-    inline static fs::path* root_ = nullptr;
-    inline static std::map<std::string, std::string>* wine_env_ = nullptr;
+    inline static tools::WinePrefix* prefix_ = nullptr;
     Display* display_ = nullptr;
     fs::path log_;
     std::vector<std::unique_ptr<tools::RunningProcess>> started_;
@@ -298,7 +257,7 @@ TEST_F(FingerprintDriveWine, AFreshStartFillsTheFormsOwnBoxesOfEitherWidth) {
     for (const auto& [fake, bits] : {std::pair{kFake64, 64}, std::pair{kFake32, 32}}) {
         SCOPED_TRACE(std::to_string(bits) + "-bit");
         if (bits == 32) {
-            if (const auto why = why_no_32_bit()) {
+            if (const auto why = tools::why_no_32_bit_windows()) {
                 std::printf("32-bit run skipped: %s\n", why->c_str());
                 continue;
             }
@@ -335,7 +294,7 @@ TEST_F(FingerprintDriveWine, TheFormIsToldByItsControlsWhateverTheWindowLooksLik
         std::function<void(const std::map<std::string, std::string>&)> before;
     };
     const std::string number = session_->display().substr(1);
-    const fs::path marked = *root_ / "stick" / "After.exe";
+    const fs::path marked = prefix_->folder() / "stick" / "After.exe";
     fs::create_directories(marked.parent_path());
     fs::copy_file(kFake64, marked, fs::copy_options::overwrite_existing);
     // Every file on a FAT or NTFS stick has its execute bit.
@@ -486,7 +445,7 @@ TEST_F(FingerprintDriveWine, AWarmUpLeavesItMinimisedAndAPatientDriveBringsItBac
 // Neither FRISTA kept above for a patient nor any window above the application gets anything
 // meant for the fingerprint application: no click is made and no key is pressed.
 TEST_F(FingerprintDriveWine, WindowsAboveTheApplicationGetNothing) {
-    const fs::path frista_log = *root_ / "frista.log";
+    const fs::path frista_log = prefix_->folder() / "frista.log";
     fs::remove(frista_log);
     started_.push_back(std::make_unique<tools::RunningProcess>(
         std::vector<std::string>{kLinuxFrista.string()},
@@ -577,7 +536,7 @@ TEST_F(FingerprintDriveWine, AfterAFristaLoginUnderWineNotepadDoesNotPasteThePas
 
 // The lock is the X server's, whichever of this computer's addresses DISPLAY names it by.
 TEST_F(FingerprintDriveWine, TheDriveLockIsTakenThroughThisComputersOwnAddress) {
-    const auto own = own_address();
+    const auto own = tools::own_address();
     if (!own) GTEST_SKIP() << "this computer has no address but loopback";
     // A server that listens on TCP too, on a number of its own.
     std::optional<tools::RunningProcess> server;

@@ -22,6 +22,7 @@
 #include "platform/process_table.h"
 #include "run_process.h"
 #include "running_process.h"
+#include "wine_prefix.h"
 #include "x_session_suite.h"
 
 namespace kps::biometric_driver {
@@ -43,32 +44,19 @@ class KioskBiometricLaunchX11 : public tools::XSessionSuite {
   protected:
     static void SetUpTestSuite() {
         XSessionSuite::SetUpTestSuite();
-        char pattern[] = "/tmp/kps-launch-wine.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        prefix_root_ = new fs::path(pattern);
-        tools::RunningProcess boot({"wineboot", "-i"}, wine_env());
-        ASSERT_EQ(boot.wait_exit(tools::kReadyLimit), std::optional<int>(0)) << "wineboot failed";
+        std::string error;
+        prefix_ = tools::WinePrefix::make(error).release();
+        ASSERT_NE(prefix_, nullptr) << error;
     }
     static void TearDownTestSuite() {
-        if (prefix_root_ != nullptr) {
-            tools::run_process({"wineserver", "-k"}, wine_env());
-            std::error_code ignored;
-            fs::remove_all(*prefix_root_, ignored);
-            delete prefix_root_;
-            prefix_root_ = nullptr;
-        }
+        delete prefix_;
+        prefix_ = nullptr;
         XSessionSuite::TearDownTestSuite();
-    }
-    // No Mono or Gecko installer dialogs while the prefix is made; no debug output.
-    static std::map<std::string, std::string> wine_env() {
-        return {{"WINEPREFIX", (*prefix_root_ / "prefix").string()},
-                {"WINEDEBUG", "-all"},
-                {"WINEDLLOVERRIDES", "mscoree,mshtml="}};
     }
 
     void SetUp() override {
         XSessionSuite::SetUp();
-        ASSERT_NE(prefix_root_, nullptr) << "no Wine prefix for the suite";
+        ASSERT_NE(prefix_, nullptr) << "no Wine prefix for the suite";
         end_applications();
         config::AppConfig config;
         config.biometric = config::BiometricConfig{
@@ -90,7 +78,7 @@ class KioskBiometricLaunchX11 : public tools::XSessionSuite {
 
     tools::ProcessResult invoke(const std::string& command, const std::string& args,
                                 std::map<std::string, std::string> extra = {}) {
-        auto env = wine_env();
+        auto env = prefix_->env();
         env.merge(extra);
         env["APPDATA"] = folder_.path().string();
         env["KPS_FAKE_BIO_LOG"] = log_.string();
@@ -109,7 +97,7 @@ class KioskBiometricLaunchX11 : public tools::XSessionSuite {
         return text;
     }
 
-    inline static fs::path* prefix_root_ = nullptr;
+    inline static tools::WinePrefix* prefix_ = nullptr;
     app::testing::ConfigFolder folder_;
     fs::path log_;
 };
