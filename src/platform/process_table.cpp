@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "platform/executable_name.h"
+#include "platform/x_server_name.h"
 
 namespace kps::platform {
 
@@ -42,6 +43,7 @@ std::string display_of(pid_t pid) {
 
 std::vector<pid_t> processes_named(std::string_view name) {
     const char* own_display = std::getenv("DISPLAY");
+    const std::string own_server = own_display != nullptr ? x_server_of_display(own_display) : "";
     std::vector<pid_t> found;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
@@ -50,7 +52,7 @@ std::vector<pid_t> processes_named(std::string_view name) {
         const auto [end, parsed] = std::from_chars(file.data(), file.data() + file.size(), pid);
         if (parsed != std::errc() || end != file.data() + file.size() || pid == getpid()) continue;
         if (program_name_of(pid) != name) continue;
-        if (own_display != nullptr && display_of(pid) != own_display) continue;
+        if (own_display != nullptr && x_server_of_display(display_of(pid)) != own_server) continue;
         found.push_back(pid);
     }
     return found;

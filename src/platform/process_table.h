@@ -17,9 +17,9 @@ std::string program_name(std::string_view executable);
 std::string program_name_of(pid_t pid);
 
 // The processes (other than this one) whose program name is `name` (lower case) and that run
-// on this process's X display: a program started on another display (another desktop session
-// of the computer) shows no window here and is none of this session's business. Without
-// DISPLAY every process of that name counts.
+// on this process's X server, however their DISPLAY spells it (x_server_of_display): a program
+// started on another server (another desktop session of the computer) shows no window here
+// and is none of this session's business. Without DISPLAY every process of that name counts.
 std::vector<pid_t> processes_named(std::string_view name);
 
 // Ends those processes at once (SIGKILL); a process that has gone meanwhile is skipped.

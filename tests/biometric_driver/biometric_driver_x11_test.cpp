@@ -1,8 +1,9 @@
-// kps-biometric-driver against the fake biometric applications on a private Xvfb display with
-// openbox in its default settings (animated iconify): logging in, typing the card number, the
-// warm-up form and a later patient drive, an off-screen window, FRISTA kept above, a rejected
-// login, a hung process, FRISTA's result and warning pop-ups, two drivers at once, and what the
-// clipboard, the driver's and the application's environment keep.
+// kps-biometric-driver against the fake FRISTA (a Linux program) on a private Xvfb display with
+// openbox in its default settings (animated iconify): logging in, pasting the card number, the
+// warm-up form and a later patient drive, FRISTA kept above, a rejected login, FRISTA's result
+// and warning pop-ups, two drivers at once, the drive lock, and what the clipboard, the
+// driver's and the application's environment keep. The fingerprint application, a Windows
+// program, is driven under Wine in fingerprint_drive_wine_test.cpp.
 #include <gtest/gtest.h>
 // After gtest: Xlib's None macro breaks gtest's headers.
 #include <X11/Xatom.h>
@@ -340,26 +341,9 @@ class FakeClipboardManager {
     std::thread thread_;
 };
 
-constexpr const char* kFingerprintTitle = "Aplikasi Verifikasi dan Registrasi Sidik Jari";
-
-TEST_F(BiometricDriverX11, FingerprintFreshStartLogsInAndTypesTheCardNumber) {
-    const auto result = drive("fingerprint", kCard);
-    EXPECT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_TRUE(logged("start env=none")) << "the application saw BIOMETRIC_ variables:\n"
-                                          << log_text();
-    EXPECT_TRUE(logged("login user=" + kUser + " password=" + kPassword + " ok")) << log_text();
-    EXPECT_TRUE(logged("card " + kCard)) << log_text();
-    EXPECT_TRUE(logged("enter card=" + kCard)) << log_text();
-    EXPECT_EQ(
-        std::ranges::count_if(log_lines(), [](const auto& l) { return l.starts_with("login "); }),
-        1)
-        << "the login must be submitted exactly once:\n"
-        << log_text();
-    EXPECT_EQ(clipboard_owner(), static_cast<Window>(None)) << "the clipboard still has an owner";
-}
-
 TEST_F(BiometricDriverX11, OnlyTheApplicationGetsThePasswordFromTheClipboard) {
-    for (const std::string app : {"frista", "fingerprint"}) {
+    // The fingerprint application takes no pastes: its values go by window message.
+    for (const std::string app : {"frista"}) {
         SCOPED_TRACE(app);
         end_fakes();
         fs::remove(log_);
@@ -382,7 +366,7 @@ TEST_F(BiometricDriverX11, OnlyTheApplicationGetsThePasswordFromTheClipboard) {
 }
 
 TEST_F(BiometricDriverX11, ThePasswordIsGoneFromTheDriversEnvironmentWhileItDrives) {
-    auto& driver = start_drive("fingerprint", kCard);
+    auto& driver = start_drive("frista", kCard);
     // The application is started once the driver has taken its values.
     ASSERT_TRUE(logged("start env=none")) << log_text();
     std::ifstream environ_file("/proc/" + std::to_string(driver.pid()) + "/environ");
@@ -393,51 +377,6 @@ TEST_F(BiometricDriverX11, ThePasswordIsGoneFromTheDriversEnvironmentWhileItDriv
     EXPECT_EQ(environ_text.find(kPassword), std::string::npos)
         << "the password is still in the driver's environment";
     EXPECT_EQ(driver.wait_exit(tools::kReadyLimit), std::optional<int>(0));
-}
-
-// A running fingerprint application the driver has not logged in may show its login form or
-// its dashboard, which cannot be told apart: it is started afresh and logged in, and the card
-// number goes into the dashboard only.
-TEST_F(BiometricDriverX11, AFingerprintApplicationTheDriverDidNotLogInIsStartedAfresh) {
-    auto& running = start_fake("After.exe", {{"KPS_FAKE_BIO_START", "dashboard"}});
-    ASSERT_TRUE(eventually([&] { return window_titled(kFingerprintTitle) != None; }));
-    const auto result = drive("fingerprint", kCard);
-    EXPECT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_EQ(running.wait_exit(tools::kReadyLimit), std::optional<int>(128 + SIGKILL)) << "it was not ended";
-    EXPECT_TRUE(logged("enter card=" + kCard)) << log_text();
-    EXPECT_EQ(count_prefix("login "), 1) << log_text();
-    EXPECT_EQ(std::ranges::count(log_lines(), std::string("start env=none")), 2) << log_text();
-}
-
-TEST_F(BiometricDriverX11, FingerprintWarmUpLeavesItMinimisedAtTheBottom) {
-    // Another window above which the application must end up below.
-    const Window other = tools::create_fake_window(display_, {.title = "Kiosk"});
-    const auto result = drive("fingerprint", "");
-    EXPECT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_TRUE(logged("login user=" + kUser + " password=" + kPassword + " ok")) << log_text();
-    EXPECT_FALSE(logged_prefix("card ")) << log_text();
-    EXPECT_FALSE(logged_prefix("enter card")) << log_text();
-    const Window app = window_titled(kFingerprintTitle);
-    ASSERT_NE(app, static_cast<Window>(None));
-    EXPECT_TRUE(eventually([&] { return tools::wm_state(display_, app) == 3; })) << "not minimised";
-    const auto stacking = tools::property_longs(display_, DefaultRootWindow(display_),
-                                                "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
-    const auto app_at = std::ranges::find(stacking, app);
-    const auto other_at = std::ranges::find(stacking, other);
-    ASSERT_NE(app_at, stacking.end());
-    ASSERT_NE(other_at, stacking.end());
-    EXPECT_LT(app_at, other_at) << "not lowered below the other window";
-}
-
-TEST_F(BiometricDriverX11, FingerprintProcessWithoutWindowIsKilledAndStartedAfresh) {
-    auto& hung = start_fake("After.exe", {{"KPS_FAKE_BIO_START", "hidden"}});
-    ASSERT_TRUE(eventually([&] { return logged("start env=none"); }));
-    const auto result = drive("fingerprint", kCard);
-    EXPECT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_EQ(hung.wait_exit(tools::kReadyLimit), std::optional<int>(128 + SIGKILL))
-        << "the windowless process was not killed";
-    EXPECT_TRUE(logged("enter card=" + kCard)) << log_text();
-    EXPECT_EQ(std::ranges::count(log_lines(), std::string("start env=none")), 2) << log_text();
 }
 
 TEST_F(BiometricDriverX11, FristaLogsInClosesTheResultPopupAndPastesTheCardWithoutEnter) {
@@ -506,7 +445,6 @@ TEST_F(BiometricDriverX11, APatientDriveAfterTheWarmUpTypesTheCardNumber) {
         std::string typed;  // the log line of the card number arriving
     };
     const std::vector<Case> cases = {
-        {"fingerprint", kFingerprintTitle, "enter card=" + kCard},
         {"frista", "FRISTA - Pengenalan Wajah", "card " + kCard},
     };
     for (const Case& c : cases) {
@@ -530,69 +468,6 @@ TEST_F(BiometricDriverX11, APatientDriveAfterTheWarmUpTypesTheCardNumber) {
         EXPECT_EQ(active_window(), app) << "the application is not the active window";
         EXPECT_EQ(count_prefix("login "), 1) << log_text();
     }
-}
-
-TEST_F(BiometricDriverX11, AnOffScreenWindowIsMovedBackAndTypedInto) {
-    ASSERT_EQ(drive("fingerprint", "0001111111111").exit_code, 0);
-    Window app = None;
-    ASSERT_TRUE(eventually([&] { return (app = window_titled(kFingerprintTitle)) != None; }));
-    XMoveWindow(display_, app, -300, -200);
-    XFlush(display_);
-    ASSERT_TRUE(eventually([&] { return outer_rect(app)[0] < 0 && outer_rect(app)[1] < 0; }))
-        << "the window manager did not move the window off the screen";
-
-    const auto result = drive("fingerprint", kCard);
-    EXPECT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_TRUE(logged("enter card=" + kCard)) << log_text();
-    const auto rect = outer_rect(app);
-    EXPECT_EQ(rect[0], 50);
-    EXPECT_EQ(rect[1], 50);
-    EXPECT_FALSE(keeps_above(app)) << "left above other windows";
-}
-
-// FRISTA, left above every window for a patient who then switches to the fingerprint
-// application: nothing meant for the fingerprint application may reach FRISTA.
-TEST_F(BiometricDriverX11, AFingerprintDriveTypesNothingIntoFristaKeptAbove) {
-    const std::string other_card = "0004444444444";
-    for (const bool fingerprint_running : {false, true}) {
-        SCOPED_TRACE(fingerprint_running ? "fingerprint on its dashboard" : "fingerprint started");
-        end_fakes();
-        fs::remove(log_);
-        const fs::path frista_log = dir_ / "frista.log";
-        fs::remove(frista_log);
-        start_fake("frista", {{"KPS_FAKE_BIO_START", "dashboard"},
-                              {"KPS_FAKE_BIO_LOG", frista_log.string()}});
-        Window frista = None;
-        ASSERT_TRUE(eventually(
-            [&] { return (frista = window_titled("FRISTA - Pengenalan Wajah")) != None; }));
-        if (fingerprint_running) {
-            // Logged in by an earlier drive, left on its dashboard, then FRISTA above it.
-            ASSERT_EQ(drive("fingerprint", "0003333333333").exit_code, 0);
-        }
-        const auto face = drive("frista", other_card, {{"KPS_FAKE_BIO_LOG", frista_log.string()}});
-        ASSERT_EQ(face.exit_code, 0) << face.err;
-        ASSERT_TRUE(eventually([&] { return keeps_above(frista); }));
-
-        const auto result = drive("fingerprint", kCard);
-        EXPECT_EQ(result.exit_code, 0) << result.err;
-        EXPECT_TRUE(logged("enter card=" + kCard)) << log_text();
-        EXPECT_EQ(log_lines(frista_log),
-                  (std::vector<std::string>{"start env=none", "dashboard", "card " + other_card}))
-            << "FRISTA received input meant for the fingerprint application:\n"
-            << log_text(frista_log);
-        EXPECT_FALSE(keeps_above(frista));
-    }
-}
-
-TEST_F(BiometricDriverX11, ARejectedFingerprintLoginFailsAndTypesNothingMore) {
-    const auto result = drive("fingerprint", kCard, {{"KPS_FAKE_BIO_REJECT", "1"}});
-    EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.err,
-              "Login aplikasi sidik jari tidak berhasil atau dashboard tidak terdeteksi\n");
-    EXPECT_TRUE(logged("login user=" + kUser + " password=" + kPassword + " rejected"))
-        << log_text();
-    EXPECT_EQ(count_prefix("card "), 0) << log_text();
-    EXPECT_EQ(count_prefix("enter"), 1) << "only the login's Enter:\n" << log_text();
 }
 
 TEST_F(BiometricDriverX11, AMinimisedFristaNoLongerKeepsAbove) {
@@ -672,8 +547,6 @@ TEST_F(BiometricDriverX11, ARefusedLoginIsLoggedInAgainBeforeTheCardNumber) {
         std::string typed;
     };
     const std::vector<Case> cases = {
-        {"fingerprint", "Login aplikasi sidik jari tidak berhasil atau dashboard tidak terdeteksi",
-         "enter card=" + kCard},
         {"frista", "Login FRISTA tidak berpindah ke dashboard", "card " + kCard},
     };
     const std::map<std::string, std::string> only_right = {{"KPS_FAKE_BIO_PASSWORD", kPassword}};
@@ -732,60 +605,41 @@ TEST_F(BiometricDriverX11, ABadCardNumberIsRefusedBeforeAnythingStarts) {
     EXPECT_TRUE(log_lines().empty()) << "an application was started:\n" << log_text();
 }
 
-// A window kept above the application where the driver would click gets no click: the
-// fingerprint application cannot be raised above it and the drive stops; FRISTA, kept above
-// itself, is raised over it.
+// A window kept above the application where the driver would click gets no click: FRISTA,
+// kept above itself, is raised over it. (The fingerprint application is never clicked.)
 TEST_F(BiometricDriverX11, AWindowKeptAboveTheClickPointGetsNoClick) {
-    struct Case {
-        std::string app;
-        int exit_code;
-        std::string err;
-    };
-    const std::vector<Case> cases = {
-        {"fingerprint", 1,
-         "Login aplikasi sidik jari tidak berhasil atau dashboard tidak terdeteksi\n"},
-        {"frista", 0, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.app);
-        end_fakes();
-        fs::remove(log_);
-        // Logged in and on its dashboard.
-        ASSERT_EQ(drive(c.app, "0001111111111").exit_code, 0);
-        const Window cover = tools::create_fake_window(display_, {.title = "Di atas"});
-        XSelectInput(display_, cover, ButtonPressMask | StructureNotifyMask);
-        XEvent above{};
-        above.xclient.type = ClientMessage;
-        above.xclient.window = cover;
-        above.xclient.message_type = XInternAtom(display_, "_NET_WM_STATE", False);
-        above.xclient.format = 32;
-        above.xclient.data.l[0] = 1;  // add
-        above.xclient.data.l[1] =
-            static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_ABOVE", False));
-        XSendEvent(display_, DefaultRootWindow(display_), False,
-                   SubstructureRedirectMask | SubstructureNotifyMask, &above);
-        XMoveResizeWindow(display_, cover, 0, 0, DisplayWidth(display_, 0),
-                          DisplayHeight(display_, 0));
-        XFlush(display_);
-        ASSERT_TRUE(eventually([&] { return keeps_above(cover) && outer_rect(cover)[2] >= 1000; }));
+    // Logged in and on its dashboard.
+    ASSERT_EQ(drive("frista", "0001111111111").exit_code, 0);
+    const Window cover = tools::create_fake_window(display_, {.title = "Di atas"});
+    XSelectInput(display_, cover, ButtonPressMask | StructureNotifyMask);
+    XEvent above{};
+    above.xclient.type = ClientMessage;
+    above.xclient.window = cover;
+    above.xclient.message_type = XInternAtom(display_, "_NET_WM_STATE", False);
+    above.xclient.format = 32;
+    above.xclient.data.l[0] = 1;  // add
+    above.xclient.data.l[1] =
+        static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_ABOVE", False));
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &above);
+    XMoveResizeWindow(display_, cover, 0, 0, DisplayWidth(display_, 0), DisplayHeight(display_, 0));
+    XFlush(display_);
+    ASSERT_TRUE(eventually([&] { return keeps_above(cover) && outer_rect(cover)[2] >= 1000; }));
 
-        const auto result = drive(c.app, kCard);
-        EXPECT_EQ(result.exit_code, c.exit_code) << result.err;
-        EXPECT_EQ(result.err, c.err);
-        XSync(display_, False);
-        XEvent press;
-        EXPECT_FALSE(XCheckWindowEvent(display_, cover, ButtonPressMask, &press))
-            << "the window above got a click";
-        EXPECT_EQ(count_prefix("card " + kCard), c.exit_code == 0 ? 1 : 0) << log_text();
-        XDestroyWindow(display_, cover);
-        XFlush(display_);
-    }
+    const auto result = drive("frista", kCard);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    XSync(display_, False);
+    XEvent press;
+    EXPECT_FALSE(XCheckWindowEvent(display_, cover, ButtonPressMask, &press))
+        << "the window above got a click";
+    EXPECT_EQ(count_prefix("card " + kCard), 1) << log_text();
+    XDestroyWindow(display_, cover);
+    XFlush(display_);
 }
 
 // A paste the application never asks for is not done: the drive stops with its failure text.
 TEST_F(BiometricDriverX11, APasteNobodyTakesFailsTheDrive) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"fingerprint", "Login aplikasi sidik jari tidak berhasil atau dashboard tidak terdeteksi"},
         {"frista", "Jendela login FRISTA tidak aktif"},
     };
     for (const auto& [app, failure] : cases) {

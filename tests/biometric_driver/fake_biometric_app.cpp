@@ -1,5 +1,4 @@
-// A stand-in for the insurer's biometric applications, built as "After.exe" (the fingerprint
-// application) and "frista" (FRISTA): it takes its part from the name it runs under. It shows
+// A stand-in for the insurer's face-recognition application FRISTA as a Linux program. It shows
 // a login form (user box, password box, login button; Tab moves the focus, a click focuses a
 // box, Control+A and BackSpace clear it, Control+V pastes CLIPBOARD into it), then a dashboard
 // with a card-number box, and appends what it received to the file KPS_FAKE_BIO_LOG:
@@ -10,11 +9,10 @@
 //   enter card=<text>      Return pressed on the dashboard
 //   enter login            Return pressed on the login form
 //   popup closed           the result pop-up was asked to close
-// The fingerprint application turns its login window into its dashboard, which is larger,
-// under the same title; FRISTA replaces its login window by its dashboard window.
+// It replaces its login window by its dashboard window.
 // KPS_FAKE_BIO_START=dashboard starts logged in, =hidden runs without any window.
 // KPS_FAKE_BIO_REJECT=1 refuses every login, KPS_FAKE_BIO_PASSWORD=<p> every login with
-// another password: the login form stays as it was, and FRISTA shows an owned warning pop-up.
+// another password: the login form stays as it was, with an owned warning pop-up.
 // KPS_FAKE_BIO_RESULT_POPUP=1 shows FRISTA's "Hasil Pengenalan Wajah" pop-up beside its dashboard.
 // KPS_FAKE_BIO_NO_PASTE=1 ignores Control+V: nothing is pasted.
 #include <X11/Xatom.h>
@@ -51,7 +49,6 @@ struct AppWindow {
     std::map<std::string, std::string> text;
 };
 
-bool fingerprint = false;
 bool reject = false;
 std::string accepted_password;  // empty: any
 bool result_popup = false;
@@ -85,7 +82,7 @@ Window open_window(const std::string& title, int width, int height, View screen,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()),
                     static_cast<int>(title.size()));
     XStoreName(display, window, title.c_str());
-    std::string instance = fingerprint ? "after.exe" : "frista.exe";
+    std::string instance = "frista.exe";
     std::string window_class = "Wine";
     XClassHint hint{instance.data(), window_class.data()};
     XSetClassHint(display, window, &hint);
@@ -108,39 +105,23 @@ Window open_window(const std::string& title, int width, int height, View screen,
 }
 
 void show_login() {
-    if (fingerprint) {
-        open_window("Aplikasi Verifikasi dan Registrasi Sidik Jari", 800, 600, View::Login,
-                    {{"user", 0.30, 0.33, 0.80, 0.40},
-                     {"password", 0.30, 0.45, 0.80, 0.52},
-                     {"button", 0.40, 0.60, 0.60, 0.68}});
-    } else {
-        open_window("Login FRISTA", 600, 400, View::Login,
-                    {{"user", 0.30, 0.38, 0.70, 0.46},
-                     {"password", 0.30, 0.52, 0.70, 0.60},
-                     {"button", 0.40, 0.70, 0.60, 0.78}});
-    }
+    open_window("Login FRISTA", 600, 400, View::Login,
+                {{"user", 0.30, 0.38, 0.70, 0.46},
+                 {"password", 0.30, 0.52, 0.70, 0.60},
+                 {"button", 0.40, 0.70, 0.60, 0.78}});
 }
-
-constexpr int kFingerprintDashboardWidth = 1000;
-constexpr int kFingerprintDashboardHeight = 700;
-const std::vector<Box> kFingerprintDashboardBoxes = {{"card", 0.25, 0.25, 0.75, 0.31}};
 
 void show_dashboard() {
     record("dashboard");
-    if (fingerprint) {
-        open_window("Aplikasi Verifikasi dan Registrasi Sidik Jari", kFingerprintDashboardWidth,
-                    kFingerprintDashboardHeight, View::Dashboard, kFingerprintDashboardBoxes);
-    } else {
-        // The result pop-up of an earlier recognition is already up when the dashboard shows,
-        // as with the real application: it is mapped (and managed) first.
-        const Window dashboard = open_window("FRISTA - Pengenalan Wajah", 900, 500, View::Dashboard,
-                                             {{"card", 0.30, 0.45, 0.70, 0.55}}, None, false);
-        if (result_popup) {
-            open_window("Hasil Pengenalan Wajah", 300, 200, View::Popup, {}, dashboard);
-            XSync(display, False);
-        }
-        XMapWindow(display, dashboard);
+    // The result pop-up of an earlier recognition is already up when the dashboard shows, as
+    // with the real application: it is mapped (and managed) first.
+    const Window dashboard = open_window("FRISTA - Pengenalan Wajah", 900, 500, View::Dashboard,
+                                         {{"card", 0.30, 0.45, 0.70, 0.55}}, None, false);
+    if (result_popup) {
+        open_window("Hasil Pengenalan Wajah", 300, 200, View::Popup, {}, dashboard);
+        XSync(display, False);
     }
+    XMapWindow(display, dashboard);
 }
 
 void submit_login(Window window) {
@@ -150,20 +131,12 @@ void submit_login(Window window) {
     record("login user=" + app.text["user"] + " password=" + app.text["password"] +
            (ok ? " ok" : " rejected"));
     if (!ok) {
-        if (!fingerprint) open_window("Peringatan", 300, 150, View::Warning, {}, window);
+        open_window("Peringatan", 300, 150, View::Warning, {}, window);
         return;
     }
-    if (fingerprint) {
-        // The same window and title on both screens, as the real application has; the
-        // dashboard needs more room than the login form.
-        app = AppWindow{View::Dashboard, kFingerprintDashboardBoxes};
-        XResizeWindow(display, window, kFingerprintDashboardWidth, kFingerprintDashboardHeight);
-        record("dashboard");
-    } else {
-        windows.erase(window);
-        XDestroyWindow(display, window);
-        show_dashboard();
-    }
+    windows.erase(window);
+    XDestroyWindow(display, window);
+    show_dashboard();
 }
 
 void on_click(Window window, int x, int y) {
@@ -237,10 +210,7 @@ void on_pasted(XSelectionEvent& event) {
 
 }  // namespace
 
-int main(int, char** argv) {
-    const std::string self = argv[0];
-    const std::string name = self.substr(self.find_last_of('/') + 1);
-    fingerprint = name.starts_with("After") || name.starts_with("after");
+int main() {
     log_path = env("KPS_FAKE_BIO_LOG");
     reject = env("KPS_FAKE_BIO_REJECT") == "1";
     accepted_password = env("KPS_FAKE_BIO_PASSWORD");

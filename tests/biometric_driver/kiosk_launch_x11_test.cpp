@@ -1,7 +1,8 @@
 // Patient launches and warm-ups through the kiosk: launch_biometric_cmd and
 // warmup_biometrics_cmd (run by kps-invoke, with the fingerprint application configured as the
-// fake) start the real kps-biometric-driver, which logs the officer in and types the card
-// number into the fake's form, or leaves it minimised.
+// Windows stand-in, under real Wine in a prefix of the suite's own) start the real
+// kps-biometric-driver, which logs the officer in and enters the card number into the
+// stand-in's form, or leaves it minimised.
 #include <gtest/gtest.h>
 // After gtest: Xlib's None macro breaks gtest's headers.
 #include <unistd.h>
@@ -10,7 +11,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +21,9 @@
 #include "eventually.h"
 #include "platform/process_table.h"
 #include "run_process.h"
-#include "x_session.h"
+#include "running_process.h"
+#include "wine_prefix.h"
+#include "x_session_suite.h"
 
 namespace kps::biometric_driver {
 namespace {
@@ -33,16 +38,29 @@ std::vector<std::string> read_lines(const fs::path& path) {
     return lines;
 }
 
-class KioskBiometricLaunchX11 : public ::testing::Test {
+// One display and one Wine prefix for the suite: the prefix's Wine session (its desktop and
+// clipboard process) lives on the display it was started on.
+class KioskBiometricLaunchX11 : public tools::XSessionSuite {
   protected:
-    void SetUp() override {
+    static void SetUpTestSuite() {
+        XSessionSuite::SetUpTestSuite();
         std::string error;
-        session_ = tools::XSession::start(error);
-        ASSERT_NE(session_, nullptr) << error;
-        platform::kill_processes_named("after");
+        prefix_ = tools::WinePrefix::make(error).release();
+        ASSERT_NE(prefix_, nullptr) << error;
+    }
+    static void TearDownTestSuite() {
+        delete prefix_;
+        prefix_ = nullptr;
+        XSessionSuite::TearDownTestSuite();
+    }
+
+    void SetUp() override {
+        XSessionSuite::SetUp();
+        ASSERT_NE(prefix_, nullptr) << "no Wine prefix for the suite";
+        end_applications();
         config::AppConfig config;
         config.biometric = config::BiometricConfig{
-            .url_aplikasi_fingerprint = fs::path(KPS_FAKE_BIOMETRIC_DIR) / "After.exe",
+            .url_aplikasi_fingerprint = fs::path(KPS_FAKE_BIOMETRIC_WIN_DIR) / "After.exe",
             .user_finger = "petugas",
             .password_finger = "rahasia-pw",
             .methods = config::BiometricMethods::Fingerprint,
@@ -50,13 +68,21 @@ class KioskBiometricLaunchX11 : public ::testing::Test {
         folder_.store(config);
         log_ = folder_.path() / "fake.log";
     }
-    void TearDown() override { platform::kill_processes_named("after"); }
+    void TearDown() override { end_applications(); }
 
-    tools::ProcessResult invoke(const std::string& command, const std::string& args) {
-        return tools::run_process({KPS_INVOKE_PATH, command, args},
-                                  {{"APPDATA", folder_.path().string()},
-                                   {"KPS_FAKE_BIO_LOG", log_.string()},
-                                   {"KPS_BIOMETRIC_TIME_SCALE", "0.2"}});
+    // The stand-in of an earlier test is ended before it could be found again.
+    static void end_applications() {
+        platform::kill_processes_named("after");
+        EXPECT_TRUE(tools::eventually([] { return platform::processes_named("after").empty(); }));
+    }
+
+    tools::ProcessResult invoke(const std::string& command, const std::string& args,
+                                std::map<std::string, std::string> extra = {}) {
+        auto env = prefix_->env();
+        env.merge(extra);
+        env["APPDATA"] = folder_.path().string();
+        env["KPS_FAKE_BIO_LOG"] = log_.string();
+        return tools::run_process({KPS_INVOKE_PATH, command, args}, env);
     }
 
     // The launch returns once the driver runs; the driver goes on alone.
@@ -71,7 +97,7 @@ class KioskBiometricLaunchX11 : public ::testing::Test {
         return text;
     }
 
-    std::unique_ptr<tools::XSession> session_;
+    inline static tools::WinePrefix* prefix_ = nullptr;
     app::testing::ConfigFolder folder_;
     fs::path log_;
 };
@@ -81,8 +107,9 @@ TEST_F(KioskBiometricLaunchX11, TheCardNumberArrivesInTheApplicationsForm) {
         invoke("launch_biometric_cmd", R"({"jenis":"fingerprint","noKartu":" 0009876543210 "})");
     EXPECT_EQ(reply.exit_code, 0) << reply.err;
     EXPECT_NE(reply.out.find(R"({"ok":null})"), std::string::npos) << reply.out << reply.err;
-    EXPECT_TRUE(card_arrives("enter card=0009876543210")) << "the card number did not arrive:\n"
-                                                          << log_text();
+    EXPECT_TRUE(card_arrives("enter txtpsnoka 0009876543210"))
+        << "the card number did not arrive:\n"
+        << log_text();
     EXPECT_EQ(std::ranges::count(read_lines(log_), std::string("start env=none")), 1) << log_text();
     EXPECT_EQ(std::ranges::count(read_lines(log_),
                                  std::string("login user=petugas password=rahasia-pw ok")),
@@ -100,17 +127,14 @@ TEST_F(KioskBiometricLaunchX11, AfterTheWarmUpAPatientLaunchTypesTheCardNumber) 
     const auto reply =
         invoke("launch_biometric_cmd", R"({"jenis":"fingerprint","noKartu":"0004444444444"})");
     EXPECT_NE(reply.out.find(R"({"ok":null})"), std::string::npos) << reply.out << reply.err;
-    EXPECT_TRUE(card_arrives("enter card=0004444444444")) << "the card number did not arrive:\n"
-                                                          << log_text();
+    EXPECT_TRUE(card_arrives("enter txtpsnoka 0004444444444"))
+        << "the card number did not arrive:\n"
+        << log_text();
     EXPECT_EQ(std::ranges::count(read_lines(log_), std::string("start env=none")), 1) << log_text();
 }
 
 TEST_F(KioskBiometricLaunchX11, ARejectedLoginFailsTheWarmUp) {
-    const auto reply = tools::run_process({KPS_INVOKE_PATH, "warmup_biometrics_cmd", "{}"},
-                                          {{"APPDATA", folder_.path().string()},
-                                           {"KPS_FAKE_BIO_LOG", log_.string()},
-                                           {"KPS_FAKE_BIO_REJECT", "1"},
-                                           {"KPS_BIOMETRIC_TIME_SCALE", "0.2"}});
+    const auto reply = invoke("warmup_biometrics_cmd", "{}", {{"KPS_FAKE_BIO_REJECT", "1"}});
     const std::string failed =
         R"x({"ok":{"succeeded":[],"failed":["Sidik Jari: Otomasi sidik jari gagal (kode: 1)"]}})x";
     EXPECT_NE(reply.out.find(failed), std::string::npos) << reply.out << reply.err << log_text();

@@ -26,6 +26,8 @@
 #include "platform/x11_desktop.h"
 #include "run_process.h"
 #include "running_process.h"
+#include "wine_prefix.h"
+#include "x_clipboard_text.h"
 #include "x_properties.h"
 #include "x_session_suite.h"
 
@@ -37,34 +39,6 @@ using namespace std::chrono_literals;
 
 const std::string kUser = "petugas01";
 const std::string kPassword = "ra hasia\"'{x}+^%~";
-
-// Asks CLIPBOARD's owner for its text as UTF8_STRING, as any X program may: the bytes, or
-// nullopt when the owner refused. Waits for the answer under the ready limit.
-std::optional<std::string> ask_clipboard(Display* display, Window window) {
-    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
-    const Atom property = XInternAtom(display, "KPS_TEST_PASTE", False);
-    XConvertSelection(display, clipboard, XInternAtom(display, "UTF8_STRING", False), property,
-                      window, CurrentTime);
-    XFlush(display);
-    XEvent event;
-    if (!tools::eventually(
-            [&] { return XCheckTypedWindowEvent(display, window, SelectionNotify, &event); })) {
-        return std::nullopt;
-    }
-    if (event.xselection.property == None) return std::nullopt;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(display, window, property, 0, 1 << 16, True, AnyPropertyType, &type, &format,
-                       &count, &after, &data);
-    std::string text;
-    if (data != nullptr) {
-        text.assign(reinterpret_cast<char*>(data), count);
-        XFree(data);
-    }
-    return text;
-}
 
 // A plain X client that asks every new CLIPBOARD owner for its text, on a thread of its own.
 class ClipboardReader {
@@ -94,7 +68,7 @@ class ClipboardReader {
         while (!stop_) {
             const Window owner = XGetSelectionOwner(display, clipboard);
             if (owner != None && owner != last_owner) {
-                if (auto text = ask_clipboard(display, window)) {
+                if (auto text = tools::clipboard_text(display, window)) {
                     std::lock_guard lock(mutex_);
                     texts_.push_back(*text);
                 } else {
@@ -119,31 +93,23 @@ class WinePasteX11 : public tools::XSessionSuite {
   protected:
     void SetUp() override {
         XSessionSuite::SetUp();
-        char pattern[] = "/tmp/kps-wine.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        // No Mono or Gecko installer dialogs while the prefix is made; no debug output.
-        wine_env_ = {{"WINEPREFIX", (root_ / "prefix").string()},
-                     {"WINEDEBUG", "-all"},
-                     {"WINEDLLOVERRIDES", "mscoree,mshtml="}};
+        std::string error;
+        prefix_ = tools::WinePrefix::make(error);
+        ASSERT_NE(prefix_, nullptr) << error;
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         display_ = XOpenDisplay(nullptr);
         ASSERT_NE(display_, nullptr);
     }
     void TearDown() override {
         notepad_.reset();
-        // The prefix's wineserver and explorer.exe outlive notepad.
-        tools::run_process({"wineserver", "-k"}, wine_env_);
         if (display_ != nullptr) XCloseDisplay(display_);
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
+        // The prefix's wineserver and explorer.exe outlive notepad: ended with the prefix.
+        prefix_.reset();
     }
 
     // Notepad's window, once it shows.
     Window start_notepad() {
-        tools::RunningProcess boot({"wineboot", "-i"}, wine_env_);
-        EXPECT_TRUE(boot.wait_exit(tools::kReadyLimit).has_value()) << "wineboot did not end";
-        notepad_.emplace(std::vector<std::string>{"wine", "notepad"}, wine_env_);
+        notepad_.emplace(std::vector<std::string>{"wine", "notepad"}, prefix_->env());
         Window found = None;
         tools::eventually([&] {
             for (unsigned long window : tools::property_longs(display_, DefaultRootWindow(display_),
@@ -160,8 +126,7 @@ class WinePasteX11 : public tools::XSessionSuite {
         return found;
     }
 
-    fs::path root_;
-    std::map<std::string, std::string> wine_env_;
+    std::unique_ptr<tools::WinePrefix> prefix_;
     Display* display_ = nullptr;
     std::optional<tools::RunningProcess> notepad_;
 };
@@ -206,7 +171,7 @@ TEST_F(WinePasteX11, ThePasswordReachesNotepadThroughItsWineSessionAndNoOtherCli
         if (XGetSelectionOwner(display_, XInternAtom(display_, "CLIPBOARD", False)) == None) {
             return false;
         }
-        copied = ask_clipboard(display_, own);
+        copied = tools::clipboard_text(display_, own);
         return copied == kPassword;
     })) << "notepad holds \""
         << copied.value_or("(nothing)") << "\"";

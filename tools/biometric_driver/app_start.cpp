@@ -6,6 +6,7 @@
 #include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string_view>
 
 #include "platform/program_run.h"
@@ -25,6 +26,14 @@ bool ends_with_exe(std::string_view path) {
     return tail == ".exe";
 }
 
+// A Windows program: its file begins with the PE format's "MZ" signature. Its mode bits say
+// nothing (every file on a FAT or NTFS stick is executable).
+bool windows_program(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    char signature[2] = {};
+    return file.read(signature, 2) && signature[0] == 'M' && signature[1] == 'Z';
+}
+
 std::vector<std::string> environment_without_biometric() {
     std::vector<std::string> env;
     for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -36,6 +45,7 @@ std::vector<std::string> environment_without_biometric() {
 }  // namespace
 
 std::vector<std::string> app_command(const std::string& path) {
+    if (windows_program(path)) return {"wine", path};
     std::error_code error;
     const bool executable_file =
         fs::is_regular_file(path, error) && access(path.c_str(), X_OK) == 0;

@@ -8,8 +8,9 @@
 
 namespace kps::biometric_driver {
 
-// The command that runs `path`: an executable file runs directly whatever its name; any other
-// "*.exe" (letter case aside) runs under Wine; anything else is tried directly.
+// The command that runs `path`: a Windows program (a file that begins with "MZ") runs under
+// Wine whatever its mode bits; any other executable file runs directly whatever its name; any
+// other "*.exe" (letter case aside) runs under Wine; anything else is tried directly.
 std::vector<std::string> app_command(const std::string& path);
 
 // Starts the application without waiting for it. Working folder: the folder of `path`, or

@@ -7,8 +7,6 @@
 // folder that depends on the user alone.
 #pragma once
 
-#include <sys/socket.h>
-
 #include <chrono>
 #include <expected>
 #include <filesystem>
@@ -34,13 +32,9 @@ class DriveLock {
     int fd_;
 };
 
-// The X server at the other end of a connection's socket, as a file name: "x<n>" for display
-// number n of this computer (its socket /tmp/.X11-unix/X<n>, named or abstract, or TCP port
-// 6000 + n on a loopback address), else the socket's address with "/" replaced.
-std::string server_name(const sockaddr* peer, socklen_t length);
-
-// The lock file of the X server that DISPLAY leads to, in /tmp/kps-<uid> (created for this
-// user alone when missing): "kps-biometric-drive-x0.lock". Fails with a description when the
+// The lock file of the X server that DISPLAY leads to (platform::x_server_name of the
+// connection's peer), in /tmp/kps-<uid> (created for this user alone when missing):
+// "kps-biometric-drive-x0.lock". Fails with a description when the
 // server cannot be reached or the folder is not this user's own.
 std::expected<std::filesystem::path, std::string> drive_lock_path();
 

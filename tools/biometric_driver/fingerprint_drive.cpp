@@ -1,24 +1,26 @@
-// The fingerprint application is found by its process and window title. Its controls are
-// known to the desktop by UI Automation identifiers (txtUsername, txtPassword, btnLogin,
-// txtpsnoka, chNoka, lblUsername), which a program running under Wine does not expose to X11:
-// every look-up of them takes its "not found" branch here, as the drive was laid out to do
-// (relative clicks, Tab and Enter, the full wait for the card box). The login form and the
-// dashboard are told apart by the window: the login form gives way to the dashboard in the same
-// window, which then has another title or size.
+// The fingerprint application is found by its process and window title, and judged and
+// filled through its own controls (fingerprint_form.h), which a helper of ours lists and
+// drives from inside the application's Wine session: the officer's user name and password
+// and the card number are set into their boxes by window messages, the login button is
+// pressed and Enter given to the card box the same way. No key press and no clipboard carries
+// them, and nothing is typed where the controls cannot be seen.
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string_view>
 
 #include "app_search.h"
 #include "drives.h"
+#include "fingerprint_form.h"
 #include "platform/process_table.h"
 #include "timing.h"
+#include "windows_controls.h"
 
 namespace kps::biometric_driver {
 namespace {
 
 using namespace std::chrono_literals;
-namespace keysym = platform::keysym;
+using namespace fingerprint;
 using platform::XWindowId;
 
 constexpr std::string_view kProcessName = "after";
@@ -38,28 +40,38 @@ constexpr milliseconds kLoginFormLimit = 10000ms;
 constexpr milliseconds kLoginFormInterval = 150ms;
 constexpr milliseconds kDashboardLimit = 20000ms;
 constexpr milliseconds kDashboardInterval = 200ms;
-// The card box cannot be looked up, so its whole wait is given to the dashboard to come up.
+// A login that took the login button away counts as done after this, card box or not.
+constexpr milliseconds kLoginGoneGrace = 6000ms;
 constexpr milliseconds kCardBoxLimit = 2000ms;
-
-// The window note of the login form's look (form_of).
-constexpr std::string_view kLoginFormNote = "_KPS_LOGIN_FORM";
+constexpr milliseconds kCardBoxInterval = 60ms;
+// Wine's time to take a window back from its minimised state; not scaled.
+constexpr milliseconds kRestoreLimit = 2000ms;
 
 constexpr std::string_view kNotFound = "Jendela aplikasi sidik jari tidak ditemukan";
 constexpr std::string_view kClosedOpening = "Jendela aplikasi sidik jari tertutup saat dibuka";
 constexpr std::string_view kClosedLogin = "Jendela aplikasi sidik jari tertutup saat login";
-// Also the drive's end when the application's window cannot be made the active one for a text
-// or a key: its form, logged in or not, is not there to be filled.
+// Also the drive's end when the application's controls cannot be seen or filled: its form,
+// logged in or not, is not there to be filled.
 constexpr std::string_view kNoDashboard =
     "Login aplikasi sidik jari tidak berhasil atau dashboard tidak terdeteksi";
+
+std::unexpected<std::string> failure(std::string_view text) {
+    return std::unexpected(std::string(text));
+}
+
+// The cause behind a failure text, for the staff who read the driver's standard error.
+std::unexpected<std::string> failure(std::string_view text, std::string_view cause) {
+    std::fprintf(stderr, "kps-biometric-driver: %.*s\n", static_cast<int>(cause.size()),
+                 cause.data());
+    return failure(text);
+}
 
 // The application's main window: shown or minimised, of an "after" process, with one of the
 // title words, and minimised or larger than 200 by 150.
 std::optional<AppWindow> find_after_window(DriverDesktop& desktop) {
     for (const auto& window : desktop.windows.client_windows_top_first()) {
         if (!window.visible || !window.pid) continue;
-        if (platform::program_name_of(*window.pid) != kProcessName) {
-            continue;
-        }
+        if (platform::program_name_of(*window.pid) != kProcessName) continue;
         const std::string title = lower_ascii(window.title);
         if (std::ranges::none_of(kTitleWords, [&](auto word) { return title.contains(word); })) {
             continue;
@@ -73,8 +85,8 @@ std::optional<AppWindow> find_after_window(DriverDesktop& desktop) {
 }
 
 // FRISTA left for a patient stays above every other window; under it, the fingerprint
-// application would take the focus but not the keyboard's place on the screen. It goes back
-// to the normal window order.
+// application would take the focus but not the patient's eye. It goes back to the normal
+// window order.
 void lower_frista(DriverDesktop& desktop) {
     for (const auto& window : desktop.windows.client_windows()) {
         if (window.keep_above && window.pid &&
@@ -86,8 +98,6 @@ void lower_frista(DriverDesktop& desktop) {
 
 // Restores, moves back into sight when off-screen, and raises the window over a full-screen
 // kiosk once, leaving it in the normal window order; each step waits for the window manager.
-// (The desktop's foreground lock, lifted on Windows with an Alt press, has no X11
-// counterpart: the window manager takes activation requests marked as a pager's.)
 void focus_window(DriverDesktop& desktop, XWindowId window) {
     const auto shown = shown_window(desktop, window);
     desktop.windows.restore(window);
@@ -105,109 +115,123 @@ void focus_window(DriverDesktop& desktop, XWindowId window) {
     wait_shown(desktop, window, {.active = true});
 }
 
+// The application's window with the helper that sees its controls, started for its process.
+class Application {
+  public:
+    Application(DriverDesktop& desktop, AppWindow window) : desktop_(desktop), window_(window) {}
+
+    const AppWindow& window() const { return window_; }
+    bool shown() { return shown_window(desktop_, window_.id).has_value(); }
+
+    std::expected<WinWindow, std::string> controls() {
+        if (!helper_) {
+            auto opened = WindowsControls::open(window_.pid);
+            if (!opened) return std::unexpected(opened.error());
+            helper_.emplace(std::move(*opened));
+        }
+        return helper_->list(static_cast<std::uint32_t>(window_.id), kProcessName);
+    }
+    WindowsControls& helper() { return *helper_; }
+
+  private:
+    DriverDesktop& desktop_;
+    AppWindow window_;
+    std::optional<WindowsControls> helper_;
+};
+
 std::expected<AppWindow, std::string> start_and_wait_for_login(DriverDesktop& desktop,
-                                                               const DriverInputs& inputs) {
+                                                               const DriverInputs& inputs,
+                                                               std::optional<Application>& app) {
     const auto window = start_and_find(inputs.app_path, [&] { return find_after_window(desktop); });
-    if (!window) return std::unexpected(std::string(kNotFound));
+    if (!window) return failure(kNotFound);
+    app.emplace(desktop, *window);
 
     pause(bound(kLoadPause));
     focus_window(desktop, window->id);
     activate_by_title(desktop, kActivationTitle);
-    // The login form's controls cannot be looked up; the wait only watches the window.
     bool closed = false;
-    poll_until(bound(kLoginFormLimit), kLoginFormInterval, [&] {
-        closed = !shown_window(desktop, window->id);
-        return closed;
+    const bool form = poll_until(bound(kLoginFormLimit), kLoginFormInterval, [&] {
+        closed = !app->shown();
+        if (closed) return true;
+        const auto controls = app->controls();
+        return controls && login_form_shown(*controls);
     });
-    if (closed) return std::unexpected(std::string(kClosedOpening));
+    if (closed) return failure(kClosedOpening);
+    if (form) pause(400ms);
     return *window;
 }
 
-// What tells the login form from the dashboard in the same window.
-struct WindowLook {
-    std::string title;
-    int width = 0;
-    int height = 0;
-    bool operator==(const WindowLook&) const = default;
-};
-
-std::optional<WindowLook> look_of(DriverDesktop& desktop, XWindowId window) {
-    const auto shown = shown_window(desktop, window);
-    const auto rect = desktop.windows.outer_rect(window);
-    if (!shown || !rect) return std::nullopt;
-    return WindowLook{shown->title, rect->width, rect->height};
-}
-
-// The login form's look as a note on the window: "<width>x<height> <title>".
-std::string note_of(const WindowLook& look) {
-    return std::to_string(look.width) + "x" + std::to_string(look.height) + " " + look.title;
-}
-
-// What a running application's window shows. Its controls cannot be looked up, so the driver
-// leaves a note of the login form's look on the window when it logs in; a window that still
-// looks so shows its login form (a login refused before), any other look its dashboard.
-// Without the note (a window the driver has not logged in) it cannot be told.
-enum class Form { Login, Dashboard, Unknown };
-
-Form form_of(DriverDesktop& desktop, XWindowId window) {
-    const auto note = desktop.windows.text_property(window, kLoginFormNote);
-    const auto now = look_of(desktop, window);
-    if (!note || !now) return Form::Unknown;
-    return *note == note_of(*now) ? Form::Login : Form::Dashboard;
-}
-
-std::expected<void, std::string> log_in(DriverDesktop& desktop, const AppWindow& app,
-                                        const DriverInputs& inputs) {
-    const auto failed = [] { return std::unexpected(std::string(kNoDashboard)); };
-    focus_window(desktop, app.id);
+std::expected<std::optional<WinControl>, std::string> log_in(DriverDesktop& desktop,
+                                                             Application& app,
+                                                             const DriverInputs& inputs) {
+    focus_window(desktop, app.window().id);
     activate_by_title(desktop, kActivationTitle);
     pause(100ms);
-    const std::optional<WindowLook> login_form = look_of(desktop, app.id);
-    if (login_form) desktop.windows.set_text_property(app.id, kLoginFormNote, note_of(*login_form));
-    if (!click_relative(desktop, app.id, 0.544, 0.365, kMinWidth, kMinHeight)) {  // user box
-        return failed();
+    const auto form = app.controls();
+    if (!form) return failure(kNoDashboard, form.error());
+    const WinControl* user = form->named(kUserBox);
+    const WinControl* password = form->named(kPasswordBox);
+    if (user == nullptr || password == nullptr) {
+        return failure(kNoDashboard, "the login form's user and password boxes are not there");
+    }
+    // The button is looked up before anything is entered: the login is submitted exactly once.
+    const std::optional<WinControl> button =
+        form->named(kLoginButton) ? std::optional(*form->named(kLoginButton)) : std::nullopt;
+    const std::uint64_t password_box = password->handle;
+    if (auto set = app.helper().set_text(user->handle, inputs.officer_user); !set) {
+        return failure(kNoDashboard, set.error());
     }
     pause(60ms);
-    if (!paste_exact_text(desktop, app, inputs.officer_user)) return failed();
-    pause(60ms);
-    if (!press_key(desktop, app, keysym::kTab)) return failed();
-    // The password box cannot be clicked: Tab has moved the focus there.
-    pause(60ms + 60ms);
-    if (!paste_exact_text(desktop, app, inputs.officer_password, true)) return failed();
+    if (auto set = app.helper().set_text(password_box, inputs.officer_password); !set) {
+        return failure(kNoDashboard, set.error());
+    }
     pause(80ms);
-    if (!press_key(desktop, app, keysym::kTab)) return failed();
-    pause(80ms);
-    // The login button cannot be invoked directly: Enter submits the form, exactly once.
-    if (!press_key(desktop, app, keysym::kReturn)) return failed();
+    const auto submitted =
+        button ? app.helper().click(button->handle) : app.helper().press_enter(password_box);
+    if (!submitted) return failure(kNoDashboard, submitted.error());
 
-    // A login the application refused leaves its form in place: same title, same size.
-    const auto deadline = std::chrono::steady_clock::now() + bound(kDashboardLimit);
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + bound(kDashboardLimit);
     for (;;) {
         pause(kDashboardInterval);
-        const auto now = look_of(desktop, app.id);
-        if (!now) return std::unexpected(std::string(kClosedLogin));
-        if (now != login_form) break;
-        if (std::chrono::steady_clock::now() > deadline) return failed();
+        if (!app.shown()) return failure(kClosedLogin);
+        // A look that fails is a look that shows nothing yet.
+        if (const auto now = app.controls()) {
+            const LoginProgress progress = login_progress(*now);
+            const bool grace_over =
+                std::chrono::steady_clock::now() - start > bound(kLoginGoneGrace);
+            if (progress.dashboard_ready ||
+                (progress.login_gone && (progress.card_box_present || grace_over))) {
+                pause(250ms);
+                const WinControl* card = usable_card_box(*now, false);
+                return card ? std::optional(*card) : std::nullopt;
+            }
+        }
+        if (std::chrono::steady_clock::now() > deadline) return failure(kNoDashboard);
     }
-    pause(250ms);
-    return {};
 }
 
-std::expected<void, std::string> type_card_number(DriverDesktop& desktop, const AppWindow& app,
+std::expected<void, std::string> type_card_number(DriverDesktop& desktop, Application& app,
+                                                  std::optional<WinControl> card_box,
                                                   const std::string& card) {
-    focus_window(desktop, app.id);
+    focus_window(desktop, app.window().id);
     activate_by_title(desktop, kActivationTitle);
-    pause(bound(kCardBoxLimit));
-    if (!click_relative(desktop, app.id, 0.50, 0.28, kMinWidth, kMinHeight)) {  // card box
-        return std::unexpected(std::string(kNoDashboard));
+    if (!card_box) {
+        poll_until(bound(kCardBoxLimit), kCardBoxInterval, [&] {
+            const auto now = app.controls();
+            const WinControl* box = now ? usable_card_box(*now, true) : nullptr;
+            if (box != nullptr) card_box = *box;
+            return box != nullptr;
+        });
     }
-    pause(30ms);
-    if (!paste_exact_text(desktop, app, card)) return std::unexpected(std::string(kNoDashboard));
+    if (!card_box) return failure(kNoDashboard, "the dashboard's card box is not there");
+    if (auto set = app.helper().set_text(card_box->handle, card); !set) {
+        return failure(kNoDashboard, set.error());
+    }
     pause(40ms);
-    if (!press_key(desktop, app, keysym::kReturn)) {
-        return std::unexpected(std::string(kNoDashboard));
+    if (auto entered = app.helper().press_enter(card_box->handle); !entered) {
+        return failure(kNoDashboard, entered.error());
     }
-    desktop.windows.sync();
     return {};
 }
 
@@ -215,36 +239,48 @@ std::expected<void, std::string> type_card_number(DriverDesktop& desktop, const 
 
 std::expected<void, std::string> drive_fingerprint(DriverDesktop& desktop,
                                                    const DriverInputs& inputs) {
-    std::optional<AppWindow> window =
-        find_running(kProcessName, [&] { return find_after_window(desktop); });
-    if (window) {
-        focus_window(desktop, window->id);
-        const Form form = form_of(desktop, window->id);
-        if (form == Form::Login) {
-            if (auto logged_in = log_in(desktop, *window, inputs); !logged_in) return logged_in;
-        } else if (form == Form::Unknown) {
-            // A card number must never go into a login box: an application whose form cannot
-            // be told is ended and started afresh, like a hung one, and logged in.
-            platform::kill_processes_named(kProcessName);
-            pause(kAfterKill);
-            window.reset();
+    std::optional<Application> app;
+    std::optional<WinControl> card_box;
+    bool logged_in = false;
+    if (auto running = find_running(kProcessName, [&] { return find_after_window(desktop); })) {
+        app.emplace(desktop, *running);
+        focus_window(desktop, running->id);
+        // Wine learns of a window the window manager has just restored a moment later, and
+        // until then has its controls off the screen.
+        std::expected<WinWindow, std::string> controls;
+        poll_until(kRestoreLimit, kCardBoxInterval, [&] {
+            controls = app->controls();
+            return !controls || running_form(*controls) != Form::Unknown;
+        });
+        if (!controls) return failure(kNotFound, controls.error());
+        switch (running_form(*controls)) {
+            case Form::Dashboard:
+                if (const WinControl* box = usable_card_box(*controls, false)) card_box = *box;
+                logged_in = true;
+                break;
+            case Form::Login:
+                break;
+            case Form::Unknown:
+                return failure(kNoDashboard, "none of the application's controls is on the screen");
         }
-    }
-    if (!window) {
-        auto started = start_and_wait_for_login(desktop, inputs);
+    } else {
+        auto started = start_and_wait_for_login(desktop, inputs, app);
         if (!started) return std::unexpected(started.error());
-        window = *started;
-        if (auto logged_in = log_in(desktop, *window, inputs); !logged_in) return logged_in;
+    }
+    if (!logged_in) {
+        auto dashboard = log_in(desktop, *app, inputs);
+        if (!dashboard) return std::unexpected(dashboard.error());
+        card_box = *dashboard;
     }
 
     if (inputs.card_number.empty()) {
-        desktop.windows.minimize_and_lower(window->id);
+        desktop.windows.minimize_and_lower(app->window().id);
         desktop.windows.sync();
         return {};
     }
-    // A window that went away before the card number is typed: no patient got a form.
-    if (!shown_window(desktop, window->id)) return std::unexpected(std::string(kNotFound));
-    return type_card_number(desktop, *window, inputs.card_number);
+    // A window that went away before the card number is entered: no patient got a form.
+    if (!app->shown()) return failure(kNotFound);
+    return type_card_number(desktop, *app, card_box, inputs.card_number);
 }
 
 }  // namespace kps::biometric_driver

@@ -12,6 +12,7 @@
 #include "drives.h"
 #include "platform/process_table.h"
 #include "timing.h"
+#include "wine_clipboard.h"
 
 namespace kps::biometric_driver {
 namespace {
@@ -171,7 +172,11 @@ std::expected<FristaWindow, std::string> log_in(DriverDesktop& desktop, FristaWi
     if (!paste_exact_text(desktop, window.app, inputs.officer_user)) return inactive();
     if (!press_key(desktop, window.app, keysym::kTab)) return inactive();
     pause(100ms);
-    if (!paste_exact_text(desktop, window.app, inputs.officer_password, true)) return inactive();
+    const bool pasted = paste_exact_text(desktop, window.app, inputs.officer_password, true);
+    // Whatever became of the paste, the password must not stay on the clipboard of FRISTA's
+    // Wine session, where any program of that session could paste it again.
+    empty_wine_clipboard(window.app.pid);
+    if (!pasted) return inactive();
     // The login button, pressed once.
     if (!click_relative(desktop, window.app.id, 0.50, 0.74)) return inactive();
 

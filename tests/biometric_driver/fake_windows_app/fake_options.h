@@ -1,0 +1,32 @@
+// How a test asks the fake to behave, through its environment (Wine passes the Linux
+// environment to Windows programs):
+//   KPS_FAKE_BIO_START=dashboard   starts logged in; =hidden runs without any window
+//   KPS_FAKE_BIO_REJECT=1          refuses every login
+//   KPS_FAKE_BIO_PASSWORD=<p>      refuses a login with any other password
+//   KPS_FAKE_BIO_MAXIMISED=1       shows the main window maximised
+//   KPS_FAKE_BIO_SAME_SIZE=1       the fingerprint dashboard keeps the login form's size
+//   KPS_FAKE_BIO_RESULT_POPUP=1    FRISTA's dashboard comes with its result pop-up
+//   KPS_FAKE_BIO_NO_NAMES=1        the controls do not tell their names
+#pragma once
+
+#include <string>
+
+namespace kps::fake_win {
+
+struct FakeOptions {
+    std::wstring start;
+    bool reject = false;
+    std::wstring accepted_password;  // empty: any
+    bool maximised = false;
+    bool same_size = false;
+    bool result_popup = false;
+    bool no_names = false;
+
+    static FakeOptions from_environment();
+
+    bool accepts(const std::wstring& password) const {
+        return !reject && (accepted_password.empty() || password == accepted_password);
+    }
+};
+
+}  // namespace kps::fake_win

@@ -1,0 +1,14 @@
+// The fingerprint application's part: one window, "Aplikasi Verifikasi dan Registrasi Sidik
+// Jari", showing the login form (txtUsername, txtPassword, btnLogin) and, after a good login,
+// the dashboard (lblUsername, txtpsnoka, chNoka) in the same window, which grows from 800x600
+// to 1000x700 then. Recorded: "text <name> <text>" on each change of a box, "press btnLogin",
+// "login user=<u> password=<p> ok|rejected", "dashboard".
+#pragma once
+
+#include "fake_options.h"
+
+namespace kps::fake_win {
+
+void start_fingerprint(const FakeOptions& options);
+
+}  // namespace kps::fake_win

@@ -1,0 +1,31 @@
+// The fake's controls: standard EDIT, BUTTON and STATIC windows that carry a name as a Windows
+// Forms control does, answering the registered message "WM_GETCONTROLNAME" the way Windows
+// Forms answers it (KPS_FAKE_BIO_NO_NAMES=1: they do not). Enter in a box is recorded
+// ("enter <name> <text>") however it arrives, and handed to the box's own handler.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace kps::fake_win {
+
+struct ControlPlace {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+HWND create_named_control(HWND parent, const wchar_t* window_class, const std::wstring& name,
+                          DWORD style, const ControlPlace& place, const wchar_t* text = L"",
+                          std::function<void()> on_enter = {});
+
+// The name given to the control; empty for a window that is not one of them.
+std::wstring name_of(HWND control);
+
+// Whether the controls answer with their names (read once from the environment).
+void answer_names(bool answer);
+
+}  // namespace kps::fake_win

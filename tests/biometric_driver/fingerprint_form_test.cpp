@@ -1,0 +1,109 @@
+// The fingerprint application's form as its controls show it: the login form and the
+// dashboard are told apart by which controls are on the screen, whatever the window's size or
+// title, and a window whose controls cannot be named is no form at all.
+#include "fingerprint_form.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kps::biometric_driver::fingerprint {
+namespace {
+
+WinControl control(std::string name, int width, bool offscreen = false, bool enabled = true) {
+    WinControl c;
+    c.handle = std::hash<std::string>{}(name);
+    c.class_name = "WindowsForms10.EDIT.app.0.141b42a_r6_ad1";
+    c.name = std::move(name);
+    c.visible = !offscreen;
+    c.enabled = enabled;
+    c.offscreen = offscreen;
+    c.left = 100;
+    c.top = 100;
+    c.right = 100 + width;
+    c.bottom = 120;
+    return c;
+}
+
+WinWindow window(std::vector<WinControl> controls) {
+    WinWindow w;
+    w.handle = 1;
+    w.visible = true;
+    w.controls = std::move(controls);
+    return w;
+}
+
+const std::vector<WinControl> kLoginForm = {control("txtUsername", 200),
+                                            control("txtPassword", 200), control("btnLogin", 80)};
+
+TEST(FingerprintForm, IsJudgedByTheControlsOnTheScreen) {
+    struct Case {
+        std::string what;
+        WinWindow window;
+        Form form;
+        bool card_box;
+    };
+    const std::vector<Case> cases = {
+        {"login form", window(kLoginForm), Form::Login, false},
+        {"dashboard",
+         window({control("txtpsnoka", 300), control("chNoka", 80), control("lblUsername", 120)}),
+         Form::Dashboard, true},
+        {"dashboard with a narrow card box",
+         window({control("txtpsnoka", 40), control("chNoka", 80)}), Form::Dashboard, false},
+        {"dashboard showing its user label only", window({control("lblUsername", 120)}),
+         Form::Dashboard, false},
+        {"minimised: every control off the screen",
+         window({control("txtpsnoka", 300, true), control("btnLogin", 80, true)}), Form::Unknown,
+         false},
+        {"controls without names", window({control("", 300), control("", 80)}), Form::Unknown,
+         false},
+        {"another program's boxes", window({control("textBox1", 300), control("button1", 80)}),
+         Form::Unknown, false},
+        {"login button off the screen beside an unnamed box",
+         window({control("btnLogin", 80, true), control("", 300)}), Form::Unknown, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(running_form(c.window), c.form) << c.what;
+        EXPECT_EQ(usable_card_box(c.window, false) != nullptr, c.card_box) << c.what;
+    }
+}
+
+TEST(FingerprintForm, ADisabledCardBoxIsNotTakenWhenAnEnabledOneIsAskedFor) {
+    const WinWindow w = window({control("txtpsnoka", 300, false, false)});
+    EXPECT_NE(usable_card_box(w, false), nullptr);
+    EXPECT_EQ(usable_card_box(w, true), nullptr);
+}
+
+TEST(FingerprintForm, TheLoginFormShowsOnceItsButtonOrUserBoxIsWiderThan30) {
+    EXPECT_TRUE(login_form_shown(window(kLoginForm)));
+    EXPECT_TRUE(login_form_shown(window({control("txtUsername", 31)})));
+    EXPECT_FALSE(login_form_shown(window({control("btnLogin", 30), control("txtUsername", 30)})));
+    EXPECT_FALSE(login_form_shown(window({control("txtPassword", 200)})));
+}
+
+TEST(FingerprintForm, ALoginIsDoneWhenTheDashboardShowsOrTheButtonHasGone) {
+    struct Case {
+        std::string what;
+        WinWindow window;
+        LoginProgress progress;
+    };
+    const auto same = [](const LoginProgress& a, const LoginProgress& b) {
+        return a.dashboard_ready == b.dashboard_ready && a.login_gone == b.login_gone &&
+               a.card_box_present == b.card_box_present;
+    };
+    const std::vector<Case> cases = {
+        {"refused: the form stays", window(kLoginForm), {false, false, false}},
+        {"dashboard",
+         window({control("txtpsnoka", 300), control("chNoka", 80)}),
+         {true, true, true}},
+        {"button shrunk away",
+         window({control("btnLogin", 10), control("txtpsnoka", 300, true)}),
+         {false, true, true}},
+        {"button off the screen", window({control("btnLogin", 80, true)}), {false, true, false}},
+    };
+    for (const Case& c : cases) EXPECT_TRUE(same(login_progress(c.window), c.progress)) << c.what;
+}
+
+}  // namespace
+}  // namespace kps::biometric_driver::fingerprint

@@ -1,0 +1,97 @@
+// The controls of a Windows application under Wine, seen and worked from inside its own Wine:
+// the driver runs its Windows helper kps-win-controls (of the application's width, with the
+// application's own Wine loader and Wine prefix) and talks to it over a pipe. A control is
+// named as UI Automation names a Windows Forms control (its automation id). Texts reach a
+// control by window message, never through the X clipboard or X key events.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kps::platform {
+class PipedProgram;
+}
+
+namespace kps::biometric_driver {
+
+struct WinControl {
+    std::uint64_t handle = 0;
+    std::string class_name;  // the window class, e.g. "Edit", "Button", "Static"
+    std::string name;        // empty when the control gives none
+    bool visible = false;
+    bool enabled = false;
+    bool offscreen = true;  // as UI Automation's IsOffscreen: hidden, minimised or off every screen
+    // Screen coordinates of Wine's desktop.
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+};
+
+struct WinWindow {
+    std::uint64_t handle = 0;
+    bool visible = false;
+    bool iconic = false;
+    std::vector<WinControl> controls;  // every descendant control
+    // The first control with that name; nullptr when none has it.
+    const WinControl* named(std::string_view name) const;
+};
+
+// One helper process, for one application. Every request is bounded: a helper that does not
+// answer in time is ended, and this call and every later one fail.
+class WindowsControls {
+  public:
+    // Starts the helper for the application's process: under the Wine loader the application
+    // runs as (wine_loader_of), of the same width, with the application's WINEPREFIX, this
+    // process's DISPLAY, WINEDEBUG=-all and no BIOMETRIC_* variable; waits for it to be ready.
+    // The helper is looked for in KPS_WIN_CONTROLS_DIR, else in this program's own folder.
+    // Fails with a description when the process is not a Wine program of this user or the
+    // helper does not start.
+    static std::expected<WindowsControls, std::string> open(pid_t app_pid);
+
+    WindowsControls(WindowsControls&&) noexcept;
+    WindowsControls& operator=(WindowsControls&&) noexcept;
+    // Asks the helper to end, gives it a moment, then ends it.
+    ~WindowsControls();
+
+    // The top-level window that Wine shows as X window `x_window`, with its controls, when it
+    // belongs to the program `process_name` (lower case, without ".exe", as
+    // platform::program_name). Fails when no window shows as it or it is another program's.
+    std::expected<WinWindow, std::string> list(std::uint32_t x_window,
+                                               std::string_view process_name);
+    // Replaces the control's text (WM_SETTEXT). The text goes to the helper on its standard
+    // input only.
+    std::expected<void, std::string> set_text(std::uint64_t control, std::string_view text);
+    // Presses the button (BM_CLICK). A button whose handler is still busy (a modal box it
+    // opened) has been pressed.
+    std::expected<void, std::string> click(std::uint64_t button);
+    // Posts the Enter key's press and release to the control.
+    std::expected<void, std::string> press_enter(std::uint64_t control);
+    // Empties the clipboard of the application's Wine session.
+    std::expected<void, std::string> clear_clipboard();
+
+  private:
+    explicit WindowsControls(std::unique_ptr<platform::PipedProgram> helper);
+
+    // Sends `parts` as one request and returns the first line of the reply.
+    std::expected<std::string, std::string> ask(std::initializer_list<std::string_view> parts);
+    std::expected<std::string, std::string> next_line();
+    std::expected<void, std::string> done(std::expected<std::string, std::string> reply);
+    // Ends a helper that is out of step or does not answer; `why` becomes the call's failure.
+    std::unexpected<std::string> give_up(std::string why);
+
+    std::unique_ptr<platform::PipedProgram> helper_;
+    std::chrono::steady_clock::time_point deadline_;
+};
+
+}  // namespace kps::biometric_driver
