@@ -126,12 +126,17 @@ TEST_F(PopupDismissalX11, ClosesPopupsMinimisesBiometricAppsAndRaisesTheKiosk) {
         ASSERT_NE(windows.back(), None) << fake.name;
     }
 
-    // The kiosk's own window, titled like a result pop-up: it must never be closed.
+    // The kiosk's own window, titled like a result pop-up: it must never be closed. The pass
+    // finds it in the window manager's list, so it waits until the window is listed there.
     const Window kiosk = tools::create_fake_window(display_, {.title = "Hasil Kiosk"});
-    ASSERT_TRUE(eventually([&] { return tools::wm_state(display_, kiosk) == 1; }));
-    // Something else holds the focus before the pass.
+    ASSERT_TRUE(eventually([&] { return tools::is_shown_and_listed(display_, kiosk); }));
+    // Something else is active before the pass: the window manager activates a new window as
+    // it lists it, and the test must show that the pass, not the mapping, brings the kiosk back.
     XSetInputFocus(display_, windows.back(), RevertToParent, CurrentTime);
     XSync(display_, False);
+    ASSERT_TRUE(eventually([&] {
+        return root_window_property(display_, "_NET_ACTIVE_WINDOW") == windows.back();
+    })) << "the ordinary window did not take the focus";
 
     auto desktop = platform::X11Desktop::open();
     ASSERT_TRUE(desktop);
@@ -161,9 +166,9 @@ TEST_F(PopupDismissalX11, ClosesPopupsMinimisesBiometricAppsAndRaisesTheKiosk) {
         EXPECT_EQ(tools::wm_state(display_, windows[i]), 1) << fakes[i].name;
         EXPECT_FALSE(apps_[i]->wait_exit(0ms)) << fakes[i].name << " was closed";
     }
-    EXPECT_EQ(tools::wm_state(display_, kiosk), 1);
-    EXPECT_TRUE(tools::is_managed(display_, kiosk));
-    EXPECT_FALSE(has_state(display_, kiosk, "_NET_WM_STATE_ABOVE"))
+    EXPECT_TRUE(tools::is_shown_and_listed(display_, kiosk));
+    // Keep-above is asked for before the activation and cleared after it.
+    EXPECT_TRUE(eventually([&] { return !has_state(display_, kiosk, "_NET_WM_STATE_ABOVE"); }))
         << "the pass must leave the kiosk window without keep-above";
 }
 
@@ -201,7 +206,7 @@ TEST_F(PopupDismissalX11, RequestsOnAVanishedWindowAreHarmless) {
     desktop->sync();
     // Still alive and still working.
     const Window kiosk = tools::create_fake_window(display_, {.title = "KPS"});
-    ASSERT_TRUE(eventually([&] { return tools::wm_state(display_, kiosk) == 1; }));
+    ASSERT_TRUE(eventually([&] { return tools::is_shown_and_listed(display_, kiosk); }));
     dismiss_popup_dialogs(*desktop, std::nullopt);
     EXPECT_TRUE(
         eventually([&] { return root_window_property(display_, "_NET_ACTIVE_WINDOW") == kiosk; }));
