@@ -1,12 +1,16 @@
-// One dismissal pass on a private Xvfb display with openbox, over fake windows that look like
-// the biometric applications' pop-ups and main windows and like other programs' windows.
+// Dismissal passes and focus restores on a private Xvfb display with openbox, over fake
+// windows that look like the biometric applications' pop-ups and main windows and like other
+// programs' windows.
 #include <gtest/gtest.h>
-// After gtest: Xlib's None macro breaks gtest's headers.
+
+#include "config_folder.h"
+// After gtest and the configuration: Xlib's None macro breaks their headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -15,9 +19,11 @@
 #include <thread>
 #include <vector>
 
+#include "app/kiosk_focus.h"
 #include "app/popup_dismissal.h"
 #include "eventually.h"
 #include "fake_window.h"
+#include "recording_window.h"
 #include "running_process.h"
 #include "x_properties.h"
 #include "x_session_suite.h"
@@ -232,6 +238,49 @@ TEST_F(PopupDismissalX11, PassesRepeatOverAboutThreeSeconds) {
         << "the late pop-up was not asked to close";
     EXPECT_GE(took, 3s);
     EXPECT_LT(took, 6s);
+}
+
+TEST_F(PopupDismissalX11, FocusRestoresWithinASecondEachMakeAllTheirPasses) {
+    // Restores close together, as when the page asks again while a warm-up's restore is still
+    // clearing pop-ups: their dismissal threads connect at the same moment and their passes
+    // interleave, and each thread makes its 13 passes.
+    testing::ConfigFolder folder;
+    const Window kiosk = tools::create_fake_window(display_, {.title = "KPS"});
+    // A pop-up that ignores being asked to close, so every pass of every thread asks again.
+    const Window popup =
+        tools::create_fake_window(display_, {.title = "Hasil Verifikasi", .names_pid = false});
+    ASSERT_TRUE(eventually([&] {
+        return tools::is_shown_and_listed(display_, kiosk) &&
+               tools::is_shown_and_listed(display_, popup);
+    }));
+
+    constexpr int kRestores = 4;
+    constexpr int kPassesEach = 13;
+    // Shared with the detached threads, which may outlive a failed wait.
+    auto ended = std::make_shared<std::atomic<int>>(0);
+    tools::RecordingWindow window;
+    for (int restore = 0; restore < kRestores; ++restore) {
+        restore_kiosk_focus(window, [ended](std::optional<platform::XWindowId> native) {
+            run_popup_dismiss_thread(native);
+            ++*ended;
+        });
+    }
+    ASSERT_TRUE(eventually([&] { return *ended == kRestores; }))
+        << *ended << " of " << kRestores << " dismissal threads ended";
+
+    const Atom delete_window = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+    int close_requests = 0;
+    EXPECT_TRUE(eventually([&] {
+        XEvent event;
+        while (XCheckTypedWindowEvent(display_, popup, ClientMessage, &event)) {
+            if (static_cast<Atom>(event.xclient.data.l[0]) == delete_window) ++close_requests;
+        }
+        return close_requests >= kRestores * kPassesEach;
+    })) << close_requests
+        << " close requests from " << kRestores << " restores";
+    EXPECT_TRUE(eventually([&] {
+        return root_window_property(display_, "_NET_ACTIVE_WINDOW") == kiosk;
+    })) << "the kiosk window was not brought to the front";
 }
 
 }  // namespace
