@@ -16,6 +16,7 @@
 #include "platform/link_startup_script.h"
 #include "platform/main_thread.h"
 #include "platform/reload_backoff.h"
+#include "platform/x11_connect_lock.h"
 
 namespace kps::platform {
 namespace {
@@ -340,7 +341,12 @@ GtkWidget* create_window(const WindowSettings& settings) {
 std::expected<void, std::string> run_webview_app(const WebViewApp& app) {
     mark_main_thread();
     gdk_set_allowed_backends("x11");
-    if (!gtk_init_check(nullptr, nullptr)) {
+    // GDK opens its display here.
+    const bool initialised = [] {
+        const auto connecting = lock_x_connecting();
+        return gtk_init_check(nullptr, nullptr) != FALSE;
+    }();
+    if (!initialised) {
         const char* display = std::getenv("DISPLAY");
         return std::unexpected(
             fmt::format("failed to open display \"{}\"", display != nullptr ? display : ""));

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/x11_connect_lock.h"
+
 namespace kps::platform::x11 {
 namespace {
 
@@ -98,7 +100,7 @@ void Connection::sync() const {
 std::unique_ptr<Connection> connect() {
     int screen_number = 0;
     auto c = std::make_unique<Connection>();
-    c->xcb = xcb_connect(nullptr, &screen_number);
+    c->xcb = connect_xcb(&screen_number);
     if (xcb_connection_has_error(c->xcb)) return nullptr;
 
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c->xcb));

@@ -92,7 +92,8 @@ struct Connection {
     void sync() const;
 };
 
-// None when DISPLAY names no reachable server.
+// Opened under the process's connecting lock (x11_connect_lock.h). None when DISPLAY names no
+// reachable server.
 std::unique_ptr<Connection> connect();
 
 }  // namespace kps::platform::x11

@@ -1,12 +1,16 @@
-// One dismissal pass on a private Xvfb display with openbox, over fake windows that look like
-// the biometric applications' pop-ups and main windows and like other programs' windows.
+// Dismissal passes and focus restores on a private Xvfb display with openbox, over fake
+// windows that look like the biometric applications' pop-ups and main windows and like other
+// programs' windows.
 #include <gtest/gtest.h>
-// After gtest: Xlib's None macro breaks gtest's headers.
+
+#include "config_folder.h"
+// After gtest and the configuration: Xlib's None macro breaks their headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -15,9 +19,11 @@
 #include <thread>
 #include <vector>
 
+#include "app/kiosk_focus.h"
 #include "app/popup_dismissal.h"
 #include "eventually.h"
 #include "fake_window.h"
+#include "recording_window.h"
 #include "running_process.h"
 #include "x_properties.h"
 #include "x_session_suite.h"
@@ -126,12 +132,17 @@ TEST_F(PopupDismissalX11, ClosesPopupsMinimisesBiometricAppsAndRaisesTheKiosk) {
         ASSERT_NE(windows.back(), None) << fake.name;
     }
 
-    // The kiosk's own window, titled like a result pop-up: it must never be closed.
+    // The kiosk's own window, titled like a result pop-up: it must never be closed. The pass
+    // finds it in the window manager's list, so it waits until the window is listed there.
     const Window kiosk = tools::create_fake_window(display_, {.title = "Hasil Kiosk"});
-    ASSERT_TRUE(eventually([&] { return tools::wm_state(display_, kiosk) == 1; }));
-    // Something else holds the focus before the pass.
+    ASSERT_TRUE(eventually([&] { return tools::is_shown_and_listed(display_, kiosk); }));
+    // Something else is active before the pass: the window manager activates a new window as
+    // it lists it, and the test must show that the pass, not the mapping, brings the kiosk back.
     XSetInputFocus(display_, windows.back(), RevertToParent, CurrentTime);
     XSync(display_, False);
+    ASSERT_TRUE(eventually([&] {
+        return root_window_property(display_, "_NET_ACTIVE_WINDOW") == windows.back();
+    })) << "the ordinary window did not take the focus";
 
     auto desktop = platform::X11Desktop::open();
     ASSERT_TRUE(desktop);
@@ -161,9 +172,9 @@ TEST_F(PopupDismissalX11, ClosesPopupsMinimisesBiometricAppsAndRaisesTheKiosk) {
         EXPECT_EQ(tools::wm_state(display_, windows[i]), 1) << fakes[i].name;
         EXPECT_FALSE(apps_[i]->wait_exit(0ms)) << fakes[i].name << " was closed";
     }
-    EXPECT_EQ(tools::wm_state(display_, kiosk), 1);
-    EXPECT_TRUE(tools::is_managed(display_, kiosk));
-    EXPECT_FALSE(has_state(display_, kiosk, "_NET_WM_STATE_ABOVE"))
+    EXPECT_TRUE(tools::is_shown_and_listed(display_, kiosk));
+    // Keep-above is asked for before the activation and cleared after it.
+    EXPECT_TRUE(eventually([&] { return !has_state(display_, kiosk, "_NET_WM_STATE_ABOVE"); }))
         << "the pass must leave the kiosk window without keep-above";
 }
 
@@ -201,7 +212,7 @@ TEST_F(PopupDismissalX11, RequestsOnAVanishedWindowAreHarmless) {
     desktop->sync();
     // Still alive and still working.
     const Window kiosk = tools::create_fake_window(display_, {.title = "KPS"});
-    ASSERT_TRUE(eventually([&] { return tools::wm_state(display_, kiosk) == 1; }));
+    ASSERT_TRUE(eventually([&] { return tools::is_shown_and_listed(display_, kiosk); }));
     dismiss_popup_dialogs(*desktop, std::nullopt);
     EXPECT_TRUE(
         eventually([&] { return root_window_property(display_, "_NET_ACTIVE_WINDOW") == kiosk; }));
@@ -227,6 +238,49 @@ TEST_F(PopupDismissalX11, PassesRepeatOverAboutThreeSeconds) {
         << "the late pop-up was not asked to close";
     EXPECT_GE(took, 3s);
     EXPECT_LT(took, 6s);
+}
+
+TEST_F(PopupDismissalX11, FocusRestoresWithinASecondEachMakeAllTheirPasses) {
+    // Restores close together, as when the page asks again while a warm-up's restore is still
+    // clearing pop-ups: their dismissal threads connect at the same moment and their passes
+    // interleave, and each thread makes its 13 passes.
+    testing::ConfigFolder folder;
+    const Window kiosk = tools::create_fake_window(display_, {.title = "KPS"});
+    // A pop-up that ignores being asked to close, so every pass of every thread asks again.
+    const Window popup =
+        tools::create_fake_window(display_, {.title = "Hasil Verifikasi", .names_pid = false});
+    ASSERT_TRUE(eventually([&] {
+        return tools::is_shown_and_listed(display_, kiosk) &&
+               tools::is_shown_and_listed(display_, popup);
+    }));
+
+    constexpr int kRestores = 4;
+    constexpr int kPassesEach = 13;
+    // Shared with the detached threads, which may outlive a failed wait.
+    auto ended = std::make_shared<std::atomic<int>>(0);
+    tools::RecordingWindow window;
+    for (int restore = 0; restore < kRestores; ++restore) {
+        restore_kiosk_focus(window, [ended](std::optional<platform::XWindowId> native) {
+            run_popup_dismiss_thread(native);
+            ++*ended;
+        });
+    }
+    ASSERT_TRUE(eventually([&] { return *ended == kRestores; }))
+        << *ended << " of " << kRestores << " dismissal threads ended";
+
+    const Atom delete_window = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+    int close_requests = 0;
+    EXPECT_TRUE(eventually([&] {
+        XEvent event;
+        while (XCheckTypedWindowEvent(display_, popup, ClientMessage, &event)) {
+            if (static_cast<Atom>(event.xclient.data.l[0]) == delete_window) ++close_requests;
+        }
+        return close_requests >= kRestores * kPassesEach;
+    })) << close_requests
+        << " close requests from " << kRestores << " restores";
+    EXPECT_TRUE(eventually([&] {
+        return root_window_property(display_, "_NET_ACTIVE_WINDOW") == kiosk;
+    })) << "the kiosk window was not brought to the front";
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
         return 3;
     }
     const Window window = kps::tools::create_fake_window(display, spec);
-    if (!kps::tools::eventually([&] { return kps::tools::wm_state(display, window) == 1; })) {
+    if (!kps::tools::eventually([&] { return kps::tools::is_shown_and_listed(display, window); })) {
         std::fprintf(stderr, "the window manager never managed the window\n");
         return 4;
     }

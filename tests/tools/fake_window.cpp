@@ -62,4 +62,8 @@ bool is_managed(Display* display, Window window) {
     return std::ranges::find(clients, window) != clients.end();
 }
 
+bool is_shown_and_listed(Display* display, Window window) {
+    return wm_state(display, window) == 1 && is_managed(display, window);
+}
+
 }  // namespace kps::tools

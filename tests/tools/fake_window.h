@@ -26,4 +26,9 @@ long wm_state(Display* display, Window window);
 // Whether the window is listed in the window manager's _NET_CLIENT_LIST.
 bool is_managed(Display* display, Window window);
 
+// Whether the window manager has taken the window on: shown (WM_STATE normal) and listed in
+// _NET_CLIENT_LIST. openbox sets the state before it updates the list, so a program that reads
+// the list as soon as it sees the state alone can miss the window.
+bool is_shown_and_listed(Display* display, Window window);
+
 }  // namespace kps::tools

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/x11_connect_lock.h"
 #include "platform/x_server_name.h"
 #include "timing.h"
 
@@ -49,7 +50,7 @@ DriveLock::~DriveLock() {
 }
 
 std::expected<fs::path, std::string> drive_lock_path() {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    xcb_connection_t* connection = platform::connect_xcb(nullptr);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
         return std::unexpected(std::string("no X server"));
