@@ -284,7 +284,8 @@ class WindowsControlsX11 : public tools::XSessionSuite {
     std::vector<pid_t> notepad_pids_;
 };
 
-// True when this machine runs 32-bit programs: a kernel may be built or booted without them.
+// True when Wine's 32-bit loader runs here: it needs wine32:i386 and a kernel that runs 32-bit
+// programs, which one may be built or booted without.
 bool runs_32_bit_programs() {
     return tools::run_process({kWin32.loader, "--version"}).out.starts_with("wine-");
 }
@@ -295,8 +296,8 @@ TEST_F(WindowsControlsX11, SeesAndWorksThe64BitApplicationsControls) {
 
 TEST_F(WindowsControlsX11, SeesAndWorksThe32BitApplicationsControls) {
     if (!runs_32_bit_programs()) {
-        GTEST_SKIP() << KPS_WINE32_LOADER << " does not run here: this kernel runs no 32-bit "
-                     << "programs (booted without ia32 emulation?)";
+        GTEST_SKIP() << KPS_WINE32_LOADER << " runs no program here: wine32:i386 is not "
+                     << "installed, or the kernel runs no 32-bit programs (ia32 emulation off)";
     }
     works_the_fingerprint_application(kWin32);
 }

@@ -49,6 +49,12 @@ LRESULT CALLBACK control_proc(HWND window, UINT message, WPARAM wparam, LPARAM l
             }
             break;
         case WM_KEYDOWN:
+            // Windows Forms and Tk boxes select their whole text on Control+A; Windows' own
+            // box does not.
+            if (wparam == 'A' && GetKeyState(VK_CONTROL) < 0) {
+                SendMessageW(window, EM_SETSEL, 0, -1);
+                return 0;
+            }
             if (wparam == VK_RETURN) {
                 record(L"enter " + found->second.name + L" " + text_of(window));
                 if (found->second.on_enter) found->second.on_enter();

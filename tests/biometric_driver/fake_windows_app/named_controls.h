@@ -1,7 +1,8 @@
 // The fake's controls: standard EDIT, BUTTON and STATIC windows that carry a name as a Windows
 // Forms control does, answering the registered message "WM_GETCONTROLNAME" the way Windows
 // Forms answers it (KPS_FAKE_BIO_NO_NAMES=1: they do not). Enter in a box is recorded
-// ("enter <name> <text>") however it arrives, and handed to the box's own handler.
+// ("enter <name> <text>") however it arrives, and handed to the box's own handler; Control+A
+// selects a box's whole text, as in the applications' own boxes.
 #pragma once
 
 #include <windows.h>
