@@ -28,6 +28,7 @@
 #include "running_process.h"
 #include "scoped_env.h"
 #include "windows_controls.h"
+#include "wine_prefix.h"
 #include "x_clipboard_text.h"
 #include "x_properties.h"
 #include "x_session_suite.h"
@@ -56,38 +57,24 @@ class WindowsControlsX11 : public tools::XSessionSuite {
   protected:
     static void SetUpTestSuite() {
         XSessionSuite::SetUpTestSuite();
-        char pattern[] = "/tmp/kps-wincontrols.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = new fs::path(pattern);
-        // No Mono or Gecko installer dialogs while the prefix is made; no debug output.
-        wine_env_ =
-            new std::map<std::string, std::string>{{"WINEPREFIX", (*root_ / "prefix").string()},
-                                                   {"WINEDEBUG", "-all"},
-                                                   {"WINEDLLOVERRIDES", "mscoree,mshtml="}};
-        tools::RunningProcess boot({kWin64.loader, "wineboot", "-i"}, *wine_env_);
-        ASSERT_TRUE(boot.wait_exit(tools::kReadyLimit).has_value()) << "wineboot did not end";
+        std::string error;
+        prefix_ = tools::WinePrefix::make(error).release();
+        ASSERT_NE(prefix_, nullptr) << error;
     }
     static void TearDownTestSuite() {
-        if (wine_env_ != nullptr) tools::run_process({"wineserver", "-k"}, *wine_env_);
-        if (root_ != nullptr) {
-            std::error_code ignored;
-            fs::remove_all(*root_, ignored);
-        }
-        delete wine_env_;
-        wine_env_ = nullptr;
-        delete root_;
-        root_ = nullptr;
+        delete prefix_;
+        prefix_ = nullptr;
         XSessionSuite::TearDownTestSuite();
     }
 
     void SetUp() override {
         XSessionSuite::SetUp();
-        ASSERT_NE(wine_env_, nullptr) << "no Wine prefix for the suite";
+        ASSERT_NE(prefix_, nullptr) << "no Wine prefix for the suite";
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         display_ = XOpenDisplay(nullptr);
         ASSERT_NE(display_, nullptr);
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        log_ = *root_ / (std::string(test->name()) + ".log");
+        log_ = prefix_->folder() / (std::string(test->name()) + ".log");
     }
     void TearDown() override {
         processes_.clear();
@@ -103,7 +90,7 @@ class WindowsControlsX11 : public tools::XSessionSuite {
     };
     Started start(const std::vector<std::string>& argv,
                   std::map<std::string, std::string> env = {}) {
-        env.insert(wine_env_->begin(), wine_env_->end());
+        env.insert(prefix_->env().begin(), prefix_->env().end());
         env["KPS_FAKE_BIO_LOG"] = log_.string();
         const auto& process =
             processes_.emplace_back(std::make_unique<tools::RunningProcess>(argv, env));
@@ -235,7 +222,7 @@ class WindowsControlsX11 : public tools::XSessionSuite {
     };
     Notepad start_notepad() {
         processes_.push_back(std::make_unique<tools::RunningProcess>(
-            std::vector<std::string>{kWin64.loader, "notepad"}, *wine_env_));
+            std::vector<std::string>{kWin64.loader, "notepad"}, prefix_->env()));
         // The loader hands notepad to a process of its own: its window tells which. A window of
         // an earlier test's notepad, ended, may still be listed for a moment.
         Notepad notepad;
@@ -276,29 +263,19 @@ class WindowsControlsX11 : public tools::XSessionSuite {
         return notepad;
     }
 
-    inline static fs::path* root_ = nullptr;
-    inline static std::map<std::string, std::string>* wine_env_ = nullptr;
+    inline static tools::WinePrefix* prefix_ = nullptr;
     Display* display_ = nullptr;
     fs::path log_;
     std::vector<std::unique_ptr<tools::RunningProcess>> processes_;
     std::vector<pid_t> notepad_pids_;
 };
 
-// True when Wine's 32-bit loader runs here: it needs wine32:i386 and a kernel that runs 32-bit
-// programs, which one may be built or booted without.
-bool runs_32_bit_programs() {
-    return tools::run_process({kWin32.loader, "--version"}).out.starts_with("wine-");
-}
-
 TEST_F(WindowsControlsX11, SeesAndWorksThe64BitApplicationsControls) {
     works_the_fingerprint_application(kWin64);
 }
 
 TEST_F(WindowsControlsX11, SeesAndWorksThe32BitApplicationsControls) {
-    if (!runs_32_bit_programs()) {
-        GTEST_SKIP() << KPS_WINE32_LOADER << " runs no program here: wine32:i386 is not "
-                     << "installed, or the kernel runs no 32-bit programs (ia32 emulation off)";
-    }
+    if (const auto why = tools::why_no_32_bit_windows()) GTEST_SKIP() << *why;
     works_the_fingerprint_application(kWin32);
 }
 
@@ -394,7 +371,7 @@ TEST_F(WindowsControlsX11, TheHelperIsOnlyStartedForAWineProgramWithItsHelperAtH
     const Started app = start({kWin64.loader, kWin64.fake});
     ASSERT_NE(app.pid, 0);
     kps::testing::ScopedEnv env;
-    env.set("KPS_WIN_CONTROLS_DIR", (*root_ / "no-helper-here").string());
+    env.set("KPS_WIN_CONTROLS_DIR", (prefix_->folder() / "no-helper-here").string());
     const auto no_helper = WindowsControls::open(app.pid);
     ASSERT_FALSE(no_helper.has_value());
     EXPECT_NE(no_helper.error().find("kps-win-controls.exe is missing"), std::string::npos)
