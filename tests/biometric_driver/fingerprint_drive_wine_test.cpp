@@ -36,10 +36,9 @@
 #include "run_process.h"
 #include "running_process.h"
 #include "scoped_env.h"
-#include "wine_prefix.h"
+#include "wine_session_suite.h"
 #include "x_clipboard_text.h"
 #include "x_properties.h"
-#include "x_session_suite.h"
 
 namespace kps::biometric_driver {
 namespace {
@@ -97,23 +96,10 @@ class ClipboardWatcher {
     std::thread thread_;
 };
 
-class FingerprintDriveWine : public tools::XSessionSuite {
+class FingerprintDriveWine : public tools::WineSessionSuite {
   protected:
-    static void SetUpTestSuite() {
-        XSessionSuite::SetUpTestSuite();
-        std::string error;
-        prefix_ = tools::WinePrefix::make(error).release();
-        ASSERT_NE(prefix_, nullptr) << error;
-    }
-    static void TearDownTestSuite() {
-        delete prefix_;
-        prefix_ = nullptr;
-        XSessionSuite::TearDownTestSuite();
-    }
-
     void SetUp() override {
-        XSessionSuite::SetUp();
-        ASSERT_NE(prefix_, nullptr) << "no Wine prefix for the suite";
+        WineSessionSuite::SetUp();
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         display_ = XOpenDisplay(nullptr);
         ASSERT_NE(display_, nullptr);
@@ -245,7 +231,6 @@ class FingerprintDriveWine : public tools::XSessionSuite {
         })) << "the window manager did not maximise the window";
     }
 
-    inline static tools::WinePrefix* prefix_ = nullptr;
     Display* display_ = nullptr;
     fs::path log_;
     std::vector<std::unique_ptr<tools::RunningProcess>> started_;

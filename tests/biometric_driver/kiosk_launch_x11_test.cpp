@@ -22,8 +22,7 @@
 #include "platform/process_table.h"
 #include "run_process.h"
 #include "running_process.h"
-#include "wine_prefix.h"
-#include "x_session_suite.h"
+#include "wine_session_suite.h"
 
 namespace kps::biometric_driver {
 namespace {
@@ -40,23 +39,10 @@ std::vector<std::string> read_lines(const fs::path& path) {
 
 // One display and one Wine prefix for the suite: the prefix's Wine session (its desktop and
 // clipboard process) lives on the display it was started on.
-class KioskBiometricLaunchX11 : public tools::XSessionSuite {
+class KioskBiometricLaunchX11 : public tools::WineSessionSuite {
   protected:
-    static void SetUpTestSuite() {
-        XSessionSuite::SetUpTestSuite();
-        std::string error;
-        prefix_ = tools::WinePrefix::make(error).release();
-        ASSERT_NE(prefix_, nullptr) << error;
-    }
-    static void TearDownTestSuite() {
-        delete prefix_;
-        prefix_ = nullptr;
-        XSessionSuite::TearDownTestSuite();
-    }
-
     void SetUp() override {
-        XSessionSuite::SetUp();
-        ASSERT_NE(prefix_, nullptr) << "no Wine prefix for the suite";
+        WineSessionSuite::SetUp();
         end_applications();
         config::AppConfig config;
         config.biometric = config::BiometricConfig{
@@ -97,7 +83,6 @@ class KioskBiometricLaunchX11 : public tools::XSessionSuite {
         return text;
     }
 
-    inline static tools::WinePrefix* prefix_ = nullptr;
     app::testing::ConfigFolder folder_;
     fs::path log_;
 };

@@ -28,10 +28,9 @@
 #include "running_process.h"
 #include "scoped_env.h"
 #include "windows_controls.h"
-#include "wine_prefix.h"
+#include "wine_session_suite.h"
 #include "x_clipboard_text.h"
 #include "x_properties.h"
-#include "x_session_suite.h"
 
 namespace kps::biometric_driver {
 namespace {
@@ -53,23 +52,10 @@ struct Width {
 const Width kWin64{KPS_WINE64_LOADER, KPS_FAKE_BIOMETRIC_WIN_DIR "/After.exe"};
 const Width kWin32{KPS_WINE32_LOADER, KPS_FAKE_BIOMETRIC_WIN32_DIR "/After.exe"};
 
-class WindowsControlsX11 : public tools::XSessionSuite {
+class WindowsControlsX11 : public tools::WineSessionSuite {
   protected:
-    static void SetUpTestSuite() {
-        XSessionSuite::SetUpTestSuite();
-        std::string error;
-        prefix_ = tools::WinePrefix::make(error).release();
-        ASSERT_NE(prefix_, nullptr) << error;
-    }
-    static void TearDownTestSuite() {
-        delete prefix_;
-        prefix_ = nullptr;
-        XSessionSuite::TearDownTestSuite();
-    }
-
     void SetUp() override {
-        XSessionSuite::SetUp();
-        ASSERT_NE(prefix_, nullptr) << "no Wine prefix for the suite";
+        WineSessionSuite::SetUp();
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         display_ = XOpenDisplay(nullptr);
         ASSERT_NE(display_, nullptr);
@@ -263,7 +249,6 @@ class WindowsControlsX11 : public tools::XSessionSuite {
         return notepad;
     }
 
-    inline static tools::WinePrefix* prefix_ = nullptr;
     Display* display_ = nullptr;
     fs::path log_;
     std::vector<std::unique_ptr<tools::RunningProcess>> processes_;
