@@ -1,6 +1,6 @@
 // A GoogleTest fixture whose tests share one private X display and one Wine prefix made on it
 // (the prefix's Wine session lives on the display it was started on); a test fails at once
-// when either did not come up.
+// when either did not come up (the reason kept by the suite's set-up, as XSessionSuite does).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,9 +14,7 @@ class WineSessionSuite : public XSessionSuite {
   protected:
     static void SetUpTestSuite() {
         XSessionSuite::SetUpTestSuite();
-        std::string error;
-        prefix_ = WinePrefix::make(error).release();
-        ASSERT_NE(prefix_, nullptr) << error;
+        if (session_ != nullptr) prefix_ = WinePrefix::make(prefix_error_).release();
     }
     static void TearDownTestSuite() {
         delete prefix_;
@@ -25,10 +23,11 @@ class WineSessionSuite : public XSessionSuite {
     }
     void SetUp() override {
         XSessionSuite::SetUp();
-        ASSERT_NE(prefix_, nullptr) << "no Wine prefix for the suite";
+        ASSERT_NE(prefix_, nullptr) << "no Wine prefix for the suite: " << prefix_error_;
     }
 
     inline static WinePrefix* prefix_ = nullptr;
+    inline static std::string prefix_error_;
 };
 
 }  // namespace kps::tools
