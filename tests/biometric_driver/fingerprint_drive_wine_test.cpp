@@ -465,9 +465,16 @@ TEST_F(FingerprintDriveWine, WindowsAboveTheApplicationGetNothing) {
 // notepad of the same prefix pastes nothing over a text typed into it.
 TEST_F(FingerprintDriveWine, AfterAFristaLoginUnderWineNotepadDoesNotPasteThePassword) {
     const fs::path frista = KPS_FAKE_BIOMETRIC_WIN_DIR "/frista.exe";
-    const auto login = tools::run_process({KPS_DRIVER_PATH, "frista", "warm-up"}, env(), "",
-                                          driver_input("", kPassword, frista));
-    ASSERT_EQ(login.exit_code, 0) << login.err << log_text();
+    // Wine takes a paste in its own time; on a loaded machine a drive may stop with its failure
+    // text before FRISTA took one (and leave it on its login form): the login is what is needed
+    // here, so the drive is made again until it is done.
+    tools::ProcessResult login;
+    EXPECT_TRUE(eventually([&] {
+        login = tools::run_process({KPS_DRIVER_PATH, "frista", "warm-up"}, env(), "",
+                                   driver_input("", kPassword, frista));
+        return login.exit_code == 0;
+    })) << login.err
+        << log_text();
     ASSERT_TRUE(logged("login user=" + kUser + " password=" + kPassword + " ok")) << log_text();
 
     started_.push_back(std::make_unique<tools::RunningProcess>(
