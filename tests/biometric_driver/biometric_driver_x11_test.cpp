@@ -612,16 +612,7 @@ TEST_F(BiometricDriverX11, AWindowKeptAboveTheClickPointGetsNoClick) {
     ASSERT_EQ(drive("frista", "0001111111111").exit_code, 0);
     const Window cover = tools::create_fake_window(display_, {.title = "Di atas"});
     XSelectInput(display_, cover, ButtonPressMask | StructureNotifyMask);
-    XEvent above{};
-    above.xclient.type = ClientMessage;
-    above.xclient.window = cover;
-    above.xclient.message_type = XInternAtom(display_, "_NET_WM_STATE", False);
-    above.xclient.format = 32;
-    above.xclient.data.l[0] = 1;  // add
-    above.xclient.data.l[1] =
-        static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_ABOVE", False));
-    XSendEvent(display_, DefaultRootWindow(display_), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &above);
+    tools::add_wm_state(display_, cover, "_NET_WM_STATE_ABOVE");
     XMoveResizeWindow(display_, cover, 0, 0, DisplayWidth(display_, 0), DisplayHeight(display_, 0));
     XFlush(display_);
     ASSERT_TRUE(eventually([&] { return keeps_above(cover) && outer_rect(cover)[2] >= 1000; }));

@@ -202,29 +202,16 @@ class FingerprintDriveWine : public tools::WineSessionSuite {
         for (unsigned long id : tools::property_longs(display_, DefaultRootWindow(display_),
                                                       "_NET_CLIENT_LIST", XA_WINDOW)) {
             const auto pid = tools::property_longs(display_, id, "_NET_WM_PID", XA_CARDINAL);
-            if (!pid.empty() &&
-                (platform::program_name_of(static_cast<pid_t>(pid[0])) == "after" ||
-                 platform::program_name_of(static_cast<pid_t>(pid[0])) == "frista")) {
-                return id;
-            }
+            if (pid.empty()) continue;
+            const std::string program = platform::program_name_of(static_cast<pid_t>(pid[0]));
+            if (program == "after" || program == "frista") return id;
         }
         return None;
     }
 
     void maximise(Window window) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display_, "_NET_WM_STATE", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = 1;  // add
-        event.xclient.data.l[1] =
-            static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-        event.xclient.data.l[2] =
-            static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
-        XSendEvent(display_, DefaultRootWindow(display_), False,
-                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
-        XFlush(display_);
+        tools::add_wm_state(display_, window, "_NET_WM_STATE_MAXIMIZED_VERT",
+                            "_NET_WM_STATE_MAXIMIZED_HORZ");
         EXPECT_TRUE(eventually([&] {
             const auto states = tools::property_atom_names(display_, window, "_NET_WM_STATE");
             return std::ranges::count(states, std::string("_NET_WM_STATE_MAXIMIZED_HORZ")) > 0;

@@ -44,4 +44,20 @@ Window client_window_of(Display* display, long pid) {
     return None;
 }
 
+void add_wm_state(Display* display, Window window, const char* state, const char* second_state) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;  // add
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, state, False));
+    if (second_state != nullptr) {
+        event.xclient.data.l[2] = static_cast<long>(XInternAtom(display, second_state, False));
+    }
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+}
+
 }  // namespace kps::tools

@@ -175,8 +175,9 @@ std::expected<std::optional<WinControl>, std::string> log_in(DriverDesktop& desk
         return failure(kNoDashboard, "the login form's user and password boxes are not there");
     }
     // The button is looked up before anything is entered: the login is submitted exactly once.
+    const WinControl* found_button = form->named(kLoginButton);
     const std::optional<WinControl> button =
-        form->named(kLoginButton) ? std::optional(*form->named(kLoginButton)) : std::nullopt;
+        found_button ? std::optional(*found_button) : std::nullopt;
     const std::uint64_t password_box = password->handle;
     if (auto set = app.helper().set_text(user->handle, inputs.officer_user); !set) {
         return failure(kNoDashboard, set.error());
