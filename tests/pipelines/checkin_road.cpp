@@ -138,8 +138,10 @@ std::unique_ptr<tools::RunningProcess> CheckinRoad::start(
     return std::make_unique<tools::RunningProcess>(argv, environment());
 }
 
-tools::ProcessResult CheckinRoad::start_kiosk() const {
-    return tools::run_process({KPS_INVOKE_PATH, "--setup"}, environment(), cwd().string());
+tools::ProcessResult CheckinRoad::start_kiosk(std::optional<int> wait_seconds) const {
+    std::vector<std::string> argv = {KPS_INVOKE_PATH, "--setup"};
+    if (wait_seconds) argv.push_back(std::to_string(*wait_seconds));
+    return tools::run_process(argv, environment(), cwd().string());
 }
 
 std::vector<Json> CheckinRoad::requests_to(std::string_view path) const {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,8 +60,9 @@ class CheckinRoad {
     std::unique_ptr<tools::RunningProcess> start(
         const std::string& command, const Json& args,
         const std::vector<std::string>& wrapper = {}) const;
-    // Runs the kiosk's start-up step (kps-invoke --setup) to its end, background work included.
-    tools::ProcessResult start_kiosk() const;
+    // Runs the kiosk's start-up step (kps-invoke --setup) to its end, background work included;
+    // with `wait_seconds`, kps-invoke stops waiting for that work after so long.
+    tools::ProcessResult start_kiosk(std::optional<int> wait_seconds = std::nullopt) const;
 
     const std::filesystem::path& sep_folder() const { return sep_folder_; }
     // The kiosk's journal of SEPs without their record.

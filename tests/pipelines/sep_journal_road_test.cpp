@@ -795,5 +795,25 @@ TEST(SepJournalRoad, APastDaysUnknownOutcomeMovesAsideOnceAndLaterStartsCountIt)
     EXPECT_EQ(file_text(road.journal_path()), of_today.dump() + "\n");
 }
 
+// The start's write-back cannot end while another process holds the journal: kps-invoke
+// stops waiting, says so and fails, rather than reporting a start that did not finish.
+TEST(SepJournalRoad, AStartWhoseWriteBackHasNotEndedIsNotReportedAsDone) {
+    CheckinRoad road;
+    const std::string others = another_cards_unknown_insert();
+    std::ofstream(road.journal_path(), std::ios::binary) << others;
+    {
+        const JournalHold held(road.journal_path());
+        const auto stopped = road.start_kiosk(1);
+        EXPECT_EQ(stopped.exit_code, 1) << stopped.out << stopped.err;
+        EXPECT_EQ(error_of(stopped),
+                  "kps-invoke --setup stopped waiting after 1 s: the kiosk's start-up work (the "
+                  "SEP journal's write-back) has not ended");
+    }
+    const auto started = road.start_kiosk();
+    EXPECT_EQ(started.exit_code, 0) << started.err;
+    EXPECT_EQ(answer(started), Json::parse(R"({"ok":null})"));
+    EXPECT_EQ(file_text(road.journal_path()), others);
+}
+
 }  // namespace
 }  // namespace kps::checkin::testing
