@@ -381,6 +381,46 @@ std::expected<std::string, std::string> read_if_present(const fs::path& path) {
     return read_all(fd.get(), path);
 }
 
+// Calls `take` with each line of the file at `path` that is not empty (none when the file
+// does not exist), read as a stream: memory holds one line at a time. A line longer than
+// `longest` is passed over (a caller that looks for certain lines knows none is longer).
+std::expected<void, std::string> for_each_line(const fs::path& path, std::size_t longest,
+                                               const std::function<void(std::string_view)>& take) {
+    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.open()) {
+        if (errno == ENOENT) return {};
+        return std::unexpected(os_failure(path, "tidak dapat dibuka"));
+    }
+    std::string line;
+    bool too_long = false;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(os_failure(path, "tidak dapat dibaca"));
+        }
+        if (n == 0) break;
+        std::string_view chunk(buffer, static_cast<std::size_t>(n));
+        while (!chunk.empty()) {
+            const std::size_t end = chunk.find('\n');
+            const std::string_view part = chunk.substr(0, end);
+            if (!too_long && line.size() + part.size() > longest) {
+                too_long = true;
+                line.clear();
+            }
+            if (!too_long) line += part;
+            if (end == std::string_view::npos) break;
+            if (!too_long && !line.empty()) take(line);
+            line.clear();
+            too_long = false;
+            chunk.remove_prefix(end + 1);
+        }
+    }
+    if (!too_long && !line.empty()) take(line);
+    return {};
+}
+
 }  // namespace
 
 std::expected<fs::path, std::string> sep_journal_folder() {
@@ -531,19 +571,17 @@ std::expected<void, std::string> move_to_sep_journal_unresolved(
     return {};
 }
 
-std::expected<std::vector<Json>, std::string> read_sep_journal_unresolved() {
+std::expected<void, std::string> read_sep_journal_unresolved(
+    const std::function<void(const Json&)>& take) {
     const auto path = sep_journal_path();
     if (!path) return std::unexpected(path.error());
     if (auto made = ensure_folder(path->parent_path()); !made) return std::unexpected(made.error());
     auto lock = JournalLock::take(*path);
     if (!lock) return std::unexpected(lock.error());
-    auto text = read_if_present(path->parent_path() / kUnresolvedName);
-    if (!text) return std::unexpected(text.error());
-    std::vector<Json> entries;
-    for (const std::string& line : split_lines(*text)) {
-        if (auto entry = parse_entry(line)) entries.push_back(std::move(*entry));
-    }
-    return entries;
+    return for_each_line(path->parent_path() / kUnresolvedName, std::string::npos,
+                         [&](std::string_view line) {
+                             if (const auto entry = parse_entry(line)) take(*entry);
+                         });
 }
 
 }  // namespace kps::checkin

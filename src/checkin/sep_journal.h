@@ -65,8 +65,10 @@ std::expected<std::filesystem::path, std::string> sep_journal_unresolved_path();
 std::expected<void, std::string> move_to_sep_journal_unresolved(
     const std::function<bool(const common::Json&)>& pick);
 
-// The entries of sep_journal.unresolved (none when it does not exist); lines that cannot be
+// Calls `take` with each entry of sep_journal.unresolved (none when it does not exist), read
+// as a stream: memory holds one line at a time, however large the file. Lines that cannot be
 // read are left out.
-std::expected<std::vector<common::Json>, std::string> read_sep_journal_unresolved();
+std::expected<void, std::string> read_sep_journal_unresolved(
+    const std::function<void(const common::Json&)>& take);
 
 }  // namespace kps::checkin

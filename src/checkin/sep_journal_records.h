@@ -72,6 +72,8 @@ struct SepRecord {
 };
 
 std::vector<SepRecord> sep_records(const std::vector<common::Json>& entries);
+// Whether `entry` begins a record of its own (an intent, or a line of the earlier form).
+bool starts_sep_record(const common::Json& entry);
 // Whether `entry` is one of the record's lines.
 bool is_line_of(const SepRecord& record, const common::Json& entry);
 

@@ -142,14 +142,16 @@ std::expected<void, std::string> resolve_unknown_outcome(db::Session& session,
 
 void report_unresolved_outcomes() {
     const auto aside = sep_journal_unresolved_path();
-    auto entries = read_sep_journal_unresolved();
-    if (!aside || !entries) {
+    std::size_t count = 0;
+    auto read = read_sep_journal_unresolved([&count](const common::Json& entry) {
+        if (starts_sep_record(entry)) ++count;
+    });
+    if (!aside || !read) {
         common::log_err(
             "[VESTRA-BACKEND] [JURNAL SEP] ⚠️ sep_journal.unresolved tidak dapat dibaca: {}",
-            aside ? entries.error() : aside.error());
+            aside ? read.error() : aside.error());
         return;
     }
-    const std::size_t count = sep_records(*entries).size();
     if (count == 0) return;
     common::log_err(
         "[VESTRA-BACKEND] [JURNAL SEP] ⚠️ {} insert SEP dengan status tidak diketahui dari "
