@@ -8,8 +8,7 @@
 #include "checkin/sep_journal.h"
 #include "common/json.h"
 #include "common/log.h"
-#include "common/unicode_trim.h"
-#include "db/queries/sep.h"
+#include "db/queries/patient_sep.h"
 #include "db/queries/visit_of_day.h"
 
 namespace kps::checkin {
@@ -35,16 +34,25 @@ std::string described(const SepRecord& r) {
     return text;
 }
 
+std::string value_of(const db::SepRow& row, std::string_view column) {
+    const auto found = row.find(column);
+    return found != row.end() && found->second ? *found->second : std::string();
+}
+
+// An SEP of the record's own patient recorded for its visit. Another patient's row, a visit
+// number given to another patient or a cancelled visit says nothing about this insert.
 std::expected<std::optional<db::VisitSep>, std::string> recorded_sep(db::Session& session,
                                                                      const SepRecord& r) {
+    const std::string patient = value_of(r.row, "nomr");
+    if (patient.empty() || r.no_kartu.empty()) return std::nullopt;
+    const db::SepOwner owner{.no_kartu = r.no_kartu, .no_rkm_medis = patient};
     if (r.road == "mobilejkn") {
-        auto sep = db::find_sep_of_visit(session, r.no_rawat);
+        auto sep = db::find_patient_sep_of_visit(session, r.no_rawat, owner);
         if (!sep) return std::unexpected(sep.error().message);
-        if (!*sep || common::trim_unicode(**sep).empty()) return std::nullopt;
-        return db::VisitSep{.no_rawat = r.no_rawat, .no_sep = **sep};
+        return *sep;
     }
-    auto seps = db::find_seps_of_visits_of_day(session, r.reg.no_rkm_medis, r.reg.tgl_registrasi,
-                                               r.reg.kd_dokter, r.reg.kd_poli);
+    auto seps = db::find_patient_seps_of_visits_of_day(session, owner, r.reg.tgl_registrasi,
+                                                       r.reg.kd_dokter, r.reg.kd_poli);
     if (!seps) return std::unexpected(seps.error().message);
     const std::vector<std::string> before = r.seps_before.value_or(std::vector<std::string>{});
     for (const db::VisitSep& sep : *seps) {

@@ -1,7 +1,8 @@
 // Inserts of the SEP journal whose outcome is unknown (the kiosk ended before the insurer's
 // reply was read, or the reply could not be read): the SEP may exist at the insurer. One is
-// settled once an SEP is found recorded on its visit; one whose day has passed without that
-// goes, whole, to sep_journal.unresolved for staff, where the kiosk never removes anything.
+// settled once an SEP of its own patient is found recorded on its visit; one whose day has
+// passed without that goes, whole, to sep_journal.unresolved for staff, where the kiosk never
+// removes anything.
 #pragma once
 
 #include <expected>
@@ -30,9 +31,11 @@ std::optional<std::vector<std::string>> onsite_seps_before(db::Session& session,
                                                            std::string_view no_kartu);
 
 // Under the card's lock (a card whose check-in is running is left to it): a record whose
-// visit now has an SEP row (Mobile JKN: the booking's visit; on site: the patient's visits of
-// that day with that doctor and clinic, leaving out the SEPs they could hold before the
-// intent) is settled, with one log line naming that SEP, and its lines leave the journal;
+// visit now has an SEP row of the record's own patient, the row carrying the record's card and
+// record number (Mobile JKN: on the booking's visit, while that visit is still the patient's
+// and not cancelled; on site: on the patient's visits of that day with that doctor and clinic,
+// leaving out the SEPs they could hold before the intent) is settled, with one log line naming
+// that SEP, and its lines leave the journal;
 // otherwise a record whose day has passed moves to sep_journal.unresolved with one FORENSIK
 // AUDIT line. Fails with the database's text, the record left as it is.
 std::expected<void, std::string> resolve_unknown_outcome(db::Session& session,

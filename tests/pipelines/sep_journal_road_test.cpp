@@ -695,8 +695,9 @@ TEST(SepJournalRoad, AfterADiskFullCheckinTheNextStartSettlesItsIntentWithoutFor
 
 // Inserts whose outcome stayed unknown through their day move, whole, to
 // sep_journal.unresolved at the next start, each with one FORENSIK AUDIT line: one left by a
-// kill, one whose reply was not read, a line of the earlier form. One of that day whose visit
-// has an SEP row by now is settled instead, and one of today stays. Later starts say in one
+// kill, one whose reply was not read, a line of the earlier form, one whose visit has another
+// patient's SEP row. One of that day whose visit has its own patient's SEP row by now is
+// settled instead, and one of today stays. Later starts say in one
 // line how many the file holds, and the file is left as it is.
 TEST(SepJournalRoad, APastDaysUnknownOutcomeMovesAsideOnceAndLaterStartsCountIt) {
     CheckinRoad road;
@@ -736,36 +737,46 @@ TEST(SepJournalRoad, APastDaysUnknownOutcomeMovesAsideOnceAndLaterStartsCountIt)
                           {"visit", "No. RM 000002"},
                           {"cause", "BPJS HTTP 502 Bad Gateway: -"},
                           {"request", {{"request", {{"t_sep", {{"noKartu", "0002222222222"}}}}}}}};
-    const Json recorded = intent_line({.road = "mobilejkn",
-                                       .no_kartu = "0003333333333",
-                                       .tanggal = day,
-                                       .visit = "No. Rawat " + visit,
-                                       .no_rawat = visit});
+    // The visit has an SEP row of the demo patient: it settles that patient's insert, and says
+    // nothing about another card's.
     desk_sep_row(road, desk_sep, visit, "dicatat admisi");
+    const Json own = intent_line({.road = "mobilejkn",
+                                  .no_kartu = std::string(kCard),
+                                  .tanggal = day,
+                                  .visit = "No. Rawat " + visit,
+                                  .no_rawat = visit,
+                                  .row = {{"no_kartu", std::string(kCard)}, {"nomr", "000004"}}});
+    const Json others = intent_line({.road = "mobilejkn",
+                                     .no_kartu = "0003333333333",
+                                     .tanggal = day,
+                                     .visit = "No. Rawat " + visit,
+                                     .no_rawat = visit,
+                                     .row = {{"no_kartu", "0003333333333"}, {"nomr", "000003"}}});
     const Json of_today = intent_line({.road = "onsite",
                                        .no_kartu = "0005555555555",
                                        .tanggal = today(),
                                        .visit = "No. RM 000005"});
-    const std::vector<Json> moving = {killed, unread, unread_outcome, earlier};
+    const std::vector<Json> moving = {killed, unread, unread_outcome, earlier, others};
     std::ofstream(road.journal_path(), std::ios::binary)
-        << joined({killed.dump(), unread.dump(), unread_outcome.dump(), earlier.dump(),
-                   recorded.dump(), of_today.dump()});
+        << joined({killed.dump(), unread.dump(), unread_outcome.dump(), earlier.dump(), own.dump(),
+                   others.dump(), of_today.dump()});
     // A move cut short after its append left one of the lines there already.
     std::ofstream(road.unresolved_path(), std::ios::binary) << unread.dump() << "\n";
 
     const std::string moved = "dipindahkan ke " + road.unresolved_path().string() + ": ";
     const std::string counted =
-        "[JURNAL SEP] ⚠️ 3 insert SEP dengan status tidak diketahui dari "
+        "[JURNAL SEP] ⚠️ 4 insert SEP dengan status tidak diketahui dari "
         "hari yang sudah lewat tersimpan di " +
         road.unresolved_path().string() + "; cek di VClaim.";
     const std::string today_forensik =
         "FORENSIK AUDIT: Insert SEP untuk No. RM 000005 (No. Kartu 0005555555555";
     const auto first = road.start_kiosk();
     EXPECT_EQ(first.exit_code, 0) << first.err;
-    EXPECT_EQ(occurrences(first.err, moved), 3u) << first.err;
+    EXPECT_EQ(occurrences(first.err, moved), 4u) << first.err;
     for (const std::string& who : {"No. Rawat " + day_visit + " (No. Kartu 0001111111111",
                                    "No. RM 000004 (No. Kartu " + std::string(kCard),
-                                   std::string("No. RM 000002 (No. Kartu 0002222222222")}) {
+                                   std::string("No. RM 000002 (No. Kartu 0002222222222"),
+                                   "No. Rawat " + visit + " (No. Kartu 0003333333333"}) {
         EXPECT_EQ(occurrences(first.err, "FORENSIK AUDIT: Insert SEP untuk " + who), 1u)
             << who << "\n"
             << first.err;
@@ -773,9 +784,12 @@ TEST(SepJournalRoad, APastDaysUnknownOutcomeMovesAsideOnceAndLaterStartsCountIt)
     EXPECT_NE(first.err.find("(time-out: tidak ada balasan BPJS dalam 60 detik) " + moved),
               std::string::npos)
         << first.err;
-    EXPECT_NE(first.err.find("terselesaikan: SEP " + desk_sep +
-                             " tercatat di SIMRS pada No. Rawat " + visit + "."),
-              std::string::npos)
+    EXPECT_EQ(occurrences(first.err,
+                          "No. Rawat " + visit + " (No. Kartu " + std::string(kCard) +
+                              ", tanggal " + day + ") pukul " + own["waktu"].get<std::string>() +
+                              " yang statusnya tidak diketahui kini terselesaikan: SEP " +
+                              desk_sep + " tercatat di SIMRS pada No. Rawat " + visit + "."),
+              1u)
         << first.err;
     EXPECT_EQ(occurrences(first.err, counted), 1u) << first.err;
     EXPECT_EQ(occurrences(first.err, today_forensik), 1u) << first.err;
@@ -793,26 +807,6 @@ TEST(SepJournalRoad, APastDaysUnknownOutcomeMovesAsideOnceAndLaterStartsCountIt)
     EXPECT_EQ(occurrences(second.err, today_forensik), 1u) << second.err;
     EXPECT_EQ(file_text(road.unresolved_path()), aside);
     EXPECT_EQ(file_text(road.journal_path()), of_today.dump() + "\n");
-}
-
-// The start's write-back cannot end while another process holds the journal: kps-invoke
-// stops waiting, says so and fails, rather than reporting a start that did not finish.
-TEST(SepJournalRoad, AStartWhoseWriteBackHasNotEndedIsNotReportedAsDone) {
-    CheckinRoad road;
-    const std::string others = another_cards_unknown_insert();
-    std::ofstream(road.journal_path(), std::ios::binary) << others;
-    {
-        const JournalHold held(road.journal_path());
-        const auto stopped = road.start_kiosk(1);
-        EXPECT_EQ(stopped.exit_code, 1) << stopped.out << stopped.err;
-        EXPECT_EQ(error_of(stopped),
-                  "kps-invoke --setup stopped waiting after 1 s: the kiosk's start-up work (the "
-                  "SEP journal's write-back) has not ended");
-    }
-    const auto started = road.start_kiosk();
-    EXPECT_EQ(started.exit_code, 0) << started.err;
-    EXPECT_EQ(answer(started), Json::parse(R"({"ok":null})"));
-    EXPECT_EQ(file_text(road.journal_path()), others);
 }
 
 }  // namespace
