@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,7 @@ using common::Json;
 
 constexpr const char* kFolderName = "KerovanaSulvakiSEP";
 constexpr const char* kUnresolvedName = "sep_journal.unresolved";
+constexpr const char* kSettledName = "sep_journal.settled";
 
 std::string os_failure(const fs::path& path, std::string_view what) {
     return fmt::format("{}: {} ({})", path.string(), what, std::strerror(errno));
@@ -206,8 +208,8 @@ std::expected<void, std::string> rewrite_journal(int fd, const fs::path& path,
     if (kept.empty()) {
         // Emptied in place without a sync: the lines removed belong to finished inserts (an
         // SEP recorded in the database, an insert the insurer refused) or were synced into
-        // sep_journal.unresolved first, and should they come back after a crash, reading them
-        // again only finds them finished, or already moved, again.
+        // sep_journal.unresolved or sep_journal.settled first, and should they come back after
+        // a crash, reading them again only finds them finished, or already kept there, again.
         if (::ftruncate(fd, 0) != 0) {
             return std::unexpected(os_failure(path, "tidak dapat dikosongkan"));
         }
@@ -372,13 +374,98 @@ void put_aside_unreadable(const fs::path& path, std::string_view kept,
     }
 }
 
-std::expected<std::string, std::string> read_if_present(const fs::path& path) {
+// Calls `take` with each line of the file at `path` that is not empty (none when the file
+// does not exist), read as a stream: memory holds one line at a time. A line longer than
+// `longest` is passed over (a caller that looks for certain lines knows none is longer).
+std::expected<void, std::string> for_each_line(const fs::path& path, std::size_t longest,
+                                               const std::function<void(std::string_view)>& take) {
     const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.open()) {
-        if (errno == ENOENT) return std::string();
+        if (errno == ENOENT) return {};
         return std::unexpected(os_failure(path, "tidak dapat dibuka"));
     }
-    return read_all(fd.get(), path);
+    std::string line;
+    bool too_long = false;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(os_failure(path, "tidak dapat dibaca"));
+        }
+        if (n == 0) break;
+        std::string_view chunk(buffer, static_cast<std::size_t>(n));
+        while (!chunk.empty()) {
+            const std::size_t end = chunk.find('\n');
+            const std::string_view part = chunk.substr(0, end);
+            if (!too_long && line.size() + part.size() > longest) {
+                too_long = true;
+                line.clear();
+            }
+            if (!too_long) line += part;
+            if (end == std::string_view::npos) break;
+            if (!too_long && !line.empty()) take(line);
+            line.clear();
+            too_long = false;
+            chunk.remove_prefix(end + 1);
+        }
+    }
+    if (!too_long && !line.empty()) take(line);
+    return {};
+}
+
+// Appends to `aside` those of `lines` it does not hold yet, synced: a take-out cut short after
+// its append comes again and writes nothing twice. `aside` is read as a stream.
+std::expected<void, std::string> append_new_lines(const fs::path& aside,
+                                                  const std::vector<std::string>& lines) {
+    const std::set<std::string_view> wanted(lines.begin(), lines.end());
+    if (wanted.empty()) return {};
+    std::size_t longest = 0;
+    for (const std::string& line : lines) longest = std::max(longest, line.size());
+    std::set<std::string_view> present;
+    auto read = for_each_line(aside, longest, [&](std::string_view line) {
+        if (const auto found = wanted.find(line); found != wanted.end()) present.insert(*found);
+    });
+    if (!read) return read;
+    std::string adding;
+    for (const std::string& line : lines) {
+        if (!present.insert(line).second) continue;
+        adding += line;
+        adding += '\n';
+    }
+    if (adding.empty()) return {};
+    return append_synced(aside, adding);
+}
+
+// The lines of the records for which `taken` is true, record by record in the order the
+// journal has them: a record's lines in the journal, then those memory holds for it, then the
+// line `closing` gives for it, if any.
+std::vector<std::string> lines_of_records(
+    const std::vector<std::string>& lines, const std::vector<std::string>& keys,
+    const std::vector<HeldOutcomes::Held>& held, const std::function<bool(std::string_view)>& taken,
+    const std::function<std::optional<std::string>(std::string_view)>& closing) {
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<std::string>, std::less<>> of_record;
+    auto add = [&](const std::string& key, std::string line) {
+        auto [at, added] = of_record.try_emplace(key);
+        if (added) order.push_back(key);
+        at->second.push_back(std::move(line));
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!keys[i].empty() && taken(keys[i])) add(keys[i], lines[i]);
+    }
+    for (const HeldOutcomes::Held& h : held) {
+        const std::string key = sep_journal_key(h.intent);
+        if (!taken(key)) continue;
+        add(key, h.intent.dump());
+        add(key, h.outcome.dump());
+    }
+    std::vector<std::string> all;
+    for (const std::string& key : order) {
+        for (std::string& line : of_record[key]) all.push_back(std::move(line));
+        if (auto last = closing(key)) all.push_back(std::move(*last));
+    }
+    return all;
 }
 
 }  // namespace
@@ -484,66 +571,90 @@ std::expected<fs::path, std::string> sep_journal_unresolved_path() {
     return *folder / kUnresolvedName;
 }
 
-std::expected<void, std::string> move_to_sep_journal_unresolved(
-    const std::function<bool(const Json&)>& pick) {
+std::expected<fs::path, std::string> sep_journal_settled_path() {
+    auto folder = sep_journal_folder();
+    if (!folder) return std::unexpected(folder.error());
+    return *folder / kSettledName;
+}
+
+std::string sep_journal_key(const Json& entry) {
+    std::string id = text_of(entry, "id");
+    return id.empty() ? entry.dump() : id;
+}
+
+SepJournalTakenOut take_out_of_sep_journal(const SepJournalTakeOut& out) {
+    auto failed = [](const std::string& error) {
+        return SepJournalTakenOut{.settled = std::unexpected(error),
+                                  .unresolved = std::unexpected(error),
+                                  .journal = std::unexpected(error)};
+    };
     const auto path = sep_journal_path();
-    if (!path) return std::unexpected(path.error());
-    const fs::path aside = path->parent_path() / kUnresolvedName;
+    if (!path) return failed(path.error());
     auto lock = JournalLock::take(*path);
-    if (!lock) return std::unexpected(lock.error());
+    if (!lock) return failed(lock.error());
     const Fd fd(::open(path->c_str(), O_RDWR | O_CLOEXEC));
-    if (!fd.open() && errno != ENOENT) {
-        return std::unexpected(os_failure(*path, "tidak dapat dibuka"));
-    }
+    if (!fd.open() && errno != ENOENT) return failed(os_failure(*path, "tidak dapat dibuka"));
     std::string text;
     if (fd.open()) {
         auto read = read_all(fd.get(), *path);
-        if (!read) return std::unexpected(read.error());
+        if (!read) return failed(read.error());
         text = std::move(*read);
     }
-    const SplitLines split = split_journal(text, pick);
-    std::vector<std::string> moving = split.picked;
-    for (const HeldOutcomes::Held& held : held_outcomes().all()) {
-        if (!pick(held.intent) && !pick(held.outcome)) continue;
-        moving.push_back(held.intent.dump());
-        moving.push_back(held.outcome.dump());
+    const std::vector<std::string> lines = split_lines(text);
+    std::vector<std::string> keys(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (const auto entry = parse_entry(lines[i])) keys[i] = sep_journal_key(*entry);
     }
-    if (moving.empty()) return {};
-    // A move cut short after its append (the journal not rewritten) comes again: the lines
-    // already there are not written twice.
-    auto there = read_if_present(aside);
-    if (!there) return std::unexpected(there.error());
-    const std::vector<std::string> present_lines = split_lines(*there);
-    std::set<std::string> present(present_lines.begin(), present_lines.end());
-    std::string adding;
-    for (const std::string& line : moving) {
-        if (present.insert(line).second) adding += line + "\n";
-    }
-    if (!adding.empty()) {
-        if (auto appended = append_synced(aside, adding); !appended) return appended;
-    }
-    if (!split.picked.empty()) {
-        if (auto rewritten = rewrite_journal(fd.get(), *path, split.kept); !rewritten) {
-            return rewritten;
+    const std::vector<HeldOutcomes::Held> held = held_outcomes().all();
+    const auto none = [](std::string_view) { return std::optional<std::string>(); };
+
+    SepJournalTakenOut result;
+    result.settled = append_new_lines(
+        path->parent_path() / kSettledName,
+        lines_of_records(
+            lines, keys, held, [&](std::string_view key) { return out.settled.contains(key); },
+            [&](std::string_view key) {
+                return std::optional<std::string>(out.settled.find(key)->second.dump());
+            }));
+    result.unresolved = append_new_lines(
+        path->parent_path() / kUnresolvedName,
+        lines_of_records(
+            lines, keys, held, [&](std::string_view key) { return out.unresolved.contains(key); },
+            none));
+    const auto leaves = [&](std::string_view key) {
+        return out.finished.contains(key) || (result.settled && out.settled.contains(key)) ||
+               (result.unresolved && out.unresolved.contains(key));
+    };
+    std::string kept;
+    bool dropped = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!keys[i].empty() && leaves(keys[i])) {
+            dropped = true;
+            continue;
         }
+        kept += lines[i];
+        kept += '\n';
     }
-    held_outcomes().erase_lines(pick);
-    return {};
+    if (dropped) result.journal = rewrite_journal(fd.get(), *path, kept);
+    // What memory holds goes only once the journal no longer has it either.
+    if (result.journal) {
+        held_outcomes().erase_if(
+            [&](const HeldOutcomes::Held& h) { return leaves(sep_journal_key(h.intent)); });
+    }
+    return result;
 }
 
-std::expected<std::vector<Json>, std::string> read_sep_journal_unresolved() {
+std::expected<void, std::string> read_sep_journal_unresolved(
+    const std::function<void(const Json&)>& take) {
     const auto path = sep_journal_path();
     if (!path) return std::unexpected(path.error());
     if (auto made = ensure_folder(path->parent_path()); !made) return std::unexpected(made.error());
     auto lock = JournalLock::take(*path);
     if (!lock) return std::unexpected(lock.error());
-    auto text = read_if_present(path->parent_path() / kUnresolvedName);
-    if (!text) return std::unexpected(text.error());
-    std::vector<Json> entries;
-    for (const std::string& line : split_lines(*text)) {
-        if (auto entry = parse_entry(line)) entries.push_back(std::move(*entry));
-    }
-    return entries;
+    return for_each_line(path->parent_path() / kUnresolvedName, std::string::npos,
+                         [&](std::string_view line) {
+                             if (const auto entry = parse_entry(line)) take(*entry);
+                         });
 }
 
 }  // namespace kps::checkin

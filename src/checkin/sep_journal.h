@@ -10,14 +10,18 @@
 // cannot be read is moved to sep_journal.unreadable beside the journal, with a FORENSIK AUDIT
 // line, when the journal is next read. An outcome line the journal does not take (a full
 // disk) is held in this process's memory until the journal takes it or its insert is done.
-// Inserts whose outcome stayed unknown after their day go to sep_journal.unresolved, which
-// the kiosk only ever appends to.
+// Inserts whose outcome stayed unknown after their day go to sep_journal.unresolved, and those
+// settled on an SEP found in the database to sep_journal.settled: files beside the journal
+// that the kiosk only ever appends to.
 #pragma once
 
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/json.h"
@@ -56,17 +60,45 @@ std::expected<void, std::string> append_sep_journal(const common::Json& entry);
 std::expected<void, std::string> remove_from_sep_journal(
     const std::function<bool(const common::Json&)>& drop);
 
-// sep_journal.unresolved beside the journal.
+// sep_journal.unresolved and sep_journal.settled beside the journal.
 std::expected<std::filesystem::path, std::string> sep_journal_unresolved_path();
+std::expected<std::filesystem::path, std::string> sep_journal_settled_path();
 
-// Moves the entries for which `pick` is true, whole, to sep_journal.unresolved: appended there
-// and synced (a line already there is not written twice) before they leave the journal and
-// memory as remove_from_sep_journal removes them.
-std::expected<void, std::string> move_to_sep_journal_unresolved(
-    const std::function<bool(const common::Json&)>& pick);
+// What ties a line to its record: the intent's id, or the line itself for a line of the
+// earlier form (which has no id).
+std::string sep_journal_key(const common::Json& entry);
 
-// The entries of sep_journal.unresolved (none when it does not exist); lines that cannot be
+// What one write-back takes out of the journal, by record (sep_journal_key).
+struct SepJournalTakeOut {
+    // Done with: their lines go (an SEP recorded in the database, an insert the insurer
+    // refused).
+    std::set<std::string, std::less<>> finished;
+    // Settled on an SEP found in the database: their lines go to sep_journal.settled first,
+    // each record's followed by its line here (the SEP and visit it was settled on).
+    std::map<std::string, common::Json, std::less<>> settled;
+    // Unknown after their day: their lines go to sep_journal.unresolved first.
+    std::set<std::string, std::less<>> unresolved;
+};
+
+// What became of a take-out: a file beside the journal that did not take its lines (those
+// records stay in the journal), and the journal's rewrite.
+struct SepJournalTakenOut {
+    std::expected<void, std::string> settled;
+    std::expected<void, std::string> unresolved;
+    std::expected<void, std::string> journal;
+};
+
+// Under the journal's lock: appends the lines of the settled and the unresolved records,
+// synced, to their files (a line already there is not written twice, so a take-out cut short
+// by a crash is done again without doubles; lines held in memory go with them), then removes
+// from the journal, in one rewrite, every record whose lines went where they should, and
+// then from memory. Other lines stay as they are.
+SepJournalTakenOut take_out_of_sep_journal(const SepJournalTakeOut& out);
+
+// Calls `take` with each entry of sep_journal.unresolved (none when it does not exist), read
+// as a stream: memory holds one line at a time, however large the file. Lines that cannot be
 // read are left out.
-std::expected<std::vector<common::Json>, std::string> read_sep_journal_unresolved();
+std::expected<void, std::string> read_sep_journal_unresolved(
+    const std::function<void(const common::Json&)>& take);
 
 }  // namespace kps::checkin

@@ -242,6 +242,15 @@ std::vector<SepRecord> sep_records(const std::vector<Json>& entries) {
     return records;
 }
 
+bool starts_sep_record(const Json& entry) {
+    const std::string type = text(entry, "type");
+    return type == "intent" || type == "sep" || type == "unknown";
+}
+
+std::string record_key(const SepRecord& record) {
+    return sep_journal_key(record.lines.front());
+}
+
 bool is_line_of(const SepRecord& record, const Json& entry) {
     if (!record.id.empty()) return text(entry, "id") == record.id;
     return std::find(record.lines.begin(), record.lines.end(), entry) != record.lines.end();

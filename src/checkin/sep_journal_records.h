@@ -72,8 +72,12 @@ struct SepRecord {
 };
 
 std::vector<SepRecord> sep_records(const std::vector<common::Json>& entries);
+// Whether `entry` begins a record of its own (an intent, or a line of the earlier form).
+bool starts_sep_record(const common::Json& entry);
 // Whether `entry` is one of the record's lines.
 bool is_line_of(const SepRecord& record, const common::Json& entry);
+// What ties the record's lines to it in the journal (sep_journal_key).
+std::string record_key(const SepRecord& record);
 
 // The SEP of the journal for a Mobile JKN visit, if any.
 std::optional<std::string> journal_sep_of_visit(const std::vector<SepRecord>& records,

@@ -82,15 +82,42 @@ bool first_report(const SepRecord& record) {
     return reported.insert(record.id.empty() ? record.lines.front().dump() : record.id).second;
 }
 
-void finish(const SepRecord& record) {
-    auto removed =
-        remove_from_sep_journal([&](const Json& entry) { return is_line_of(record, entry); });
-    if (!removed) {
-        common::log_err(
-            "[VESTRA-BACKEND] [JURNAL SEP] ⚠️ Catatan jurnal SEP {} belum dapat dihapus: {}",
-            record.no_sep, removed.error());
+// What one write-back takes out of the journal, taken out at its end in one rewrite, and the
+// log lines that wait for it.
+class PassTakeOut {
+  public:
+    void finished(const SepRecord& r) {
+        out_.finished.insert(record_key(r));
+        finished_.push_back(&r);
     }
-}
+    void judged(const SepRecord& r, const UnknownVerdict& verdict) {
+        if (verdict.kind == UnknownVerdict::Kind::Stays) return;
+        if (verdict.kind == UnknownVerdict::Kind::Settled) {
+            out_.settled.insert_or_assign(record_key(r), settled_entry(r, verdict.found));
+        } else {
+            out_.unresolved.insert(record_key(r));
+        }
+        judged_.emplace_back(&r, verdict);
+    }
+    void take_out() const {
+        if (finished_.empty() && judged_.empty()) return;
+        const SepJournalTakenOut taken = take_out_of_sep_journal(out_);
+        if (!taken.journal) {
+            for (const SepRecord* r : finished_) {
+                common::log_err(
+                    "[VESTRA-BACKEND] [JURNAL SEP] ⚠️ Catatan jurnal SEP {} "
+                    "belum dapat dihapus: {}",
+                    r->no_sep, taken.journal.error());
+            }
+        }
+        for (const auto& [r, verdict] : judged_) report_verdict(*r, verdict, taken);
+    }
+
+  private:
+    SepJournalTakeOut out_;
+    std::vector<const SepRecord*> finished_;
+    std::vector<std::pair<const SepRecord*, UnknownVerdict>> judged_;
+};
 
 enum class WriteBack { Written, AlreadyRecorded, LeftToCheckin };
 
@@ -224,21 +251,27 @@ std::expected<void, std::string> replay_sep_journal(const db::DbPool& pool,
             session.error().message);
         return done();
     }
+    // Each record ends on its own; the journal loses the finished ones in one rewrite at the
+    // end. A crash before it leaves them to the next write-back, which finds them done.
+    PassTakeOut pass;
     for (const SepRecord& r : records) {
         if (!to_write(r, day)) continue;
         if (r.state == SepRecord::State::Refused) {
-            finish(r);
+            pass.finished(r);
             continue;
         }
         std::expected<void, std::string> outcome;
         if (r.state == SepRecord::State::Unknown) {
-            outcome = resolve_unknown_outcome(*session, database, r, day);
-            if (!outcome) {
+            auto verdict = judge_unknown_outcome(*session, database, r, day);
+            if (verdict) {
+                pass.judged(r, *verdict);
+            } else {
+                outcome = std::unexpected(verdict.error());
                 common::log_err(
                     "[VESTRA-BACKEND] [JURNAL SEP] ⚠️ Insert SEP untuk {} (No. Kartu {}) "
                     "dengan "
                     "status tidak diketahui belum dapat dicocokkan dengan SIMRS: {}",
-                    r.visit, r.no_kartu, outcome.error());
+                    r.visit, r.no_kartu, verdict.error());
             }
         } else if (auto written = write_back(*session, database, r); !written) {
             outcome = std::unexpected(written.error());
@@ -249,14 +282,15 @@ std::expected<void, std::string> replay_sep_journal(const db::DbPool& pool,
                     r.no_sep, r.visit, r.no_kartu, kept_in(r), written.error());
             }
         } else if (*written != WriteBack::LeftToCheckin) {
-            finish(r);
+            pass.finished(r);
         }
         if (outcome) continue;
         // A session that failed is not trusted with the next record.
         auto fresh = db::Session::borrow(pool);
-        if (!fresh) return done();
+        if (!fresh) break;
         session.emplace(std::move(*fresh));
     }
+    pass.take_out();
     return done();
 }
 

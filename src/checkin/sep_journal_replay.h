@@ -27,8 +27,12 @@ namespace kps::checkin {
 //   database's text, and where its SEP is kept, per kiosk start, and the others are written
 //   all the same;
 // - an insert the insurer refused leaves the journal;
-// - an insert whose outcome is unknown is settled once its visit has an SEP row, or moved to
-//   sep_journal.unresolved once its day has passed (sep_journal_unknown.h).
+// - an insert whose outcome is unknown is settled once its visit has an SEP row of its own
+//   patient, its lines kept in sep_journal.settled, or moved to sep_journal.unresolved once
+//   its day has passed (sep_journal_unknown.h);
+// - the records it finished leave the journal together, in one rewrite at its end: a crash
+//   before that leaves them to the next write-back, which finds them done and writes nothing
+//   twice.
 // Only one write-back runs at a time; a call while another runs only reads the journal.
 std::expected<void, std::string> replay_sep_journal(const db::DbPool& pool,
                                                     std::string_view database);

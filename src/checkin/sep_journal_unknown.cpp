@@ -8,8 +8,7 @@
 #include "checkin/sep_journal.h"
 #include "common/json.h"
 #include "common/log.h"
-#include "common/unicode_trim.h"
-#include "db/queries/sep.h"
+#include "db/queries/patient_sep.h"
 #include "db/queries/visit_of_day.h"
 
 namespace kps::checkin {
@@ -35,16 +34,25 @@ std::string described(const SepRecord& r) {
     return text;
 }
 
+std::string value_of(const db::SepRow& row, std::string_view column) {
+    const auto found = row.find(column);
+    return found != row.end() && found->second ? *found->second : std::string();
+}
+
+// An SEP of the record's own patient recorded for its visit. Another patient's row, a visit
+// number given to another patient or a cancelled visit says nothing about this insert.
 std::expected<std::optional<db::VisitSep>, std::string> recorded_sep(db::Session& session,
                                                                      const SepRecord& r) {
+    const std::string patient = value_of(r.row, "nomr");
+    if (patient.empty() || r.no_kartu.empty()) return std::nullopt;
+    const db::SepOwner owner{.no_kartu = r.no_kartu, .no_rkm_medis = patient};
     if (r.road == "mobilejkn") {
-        auto sep = db::find_sep_of_visit(session, r.no_rawat);
+        auto sep = db::find_patient_sep_of_visit(session, r.no_rawat, owner);
         if (!sep) return std::unexpected(sep.error().message);
-        if (!*sep || common::trim_unicode(**sep).empty()) return std::nullopt;
-        return db::VisitSep{.no_rawat = r.no_rawat, .no_sep = **sep};
+        return *sep;
     }
-    auto seps = db::find_seps_of_visits_of_day(session, r.reg.no_rkm_medis, r.reg.tgl_registrasi,
-                                               r.reg.kd_dokter, r.reg.kd_poli);
+    auto seps = db::find_patient_seps_of_visits_of_day(session, owner, r.reg.tgl_registrasi,
+                                                       r.reg.kd_dokter, r.reg.kd_poli);
     if (!seps) return std::unexpected(seps.error().message);
     const std::vector<std::string> before = r.seps_before.value_or(std::vector<std::string>{});
     for (const db::VisitSep& sep : *seps) {
@@ -53,41 +61,49 @@ std::expected<std::optional<db::VisitSep>, std::string> recorded_sep(db::Session
     return std::nullopt;
 }
 
-void settle(const SepRecord& r, const db::VisitSep& found) {
-    auto removed = remove_from_sep_journal([&](const common::Json& e) { return is_line_of(r, e); });
-    if (!removed) {
+void report_settled(const SepRecord& r, const db::VisitSep& found,
+                    const SepJournalTakenOut& taken) {
+    if (!taken.settled) {
+        common::log_err(
+            "[VESTRA-BACKEND] [JURNAL SEP] ⚠️ Insert SEP untuk {} sudah tercatat sebagai SEP "
+            "{} "
+            "pada No. Rawat {}, tetapi catatannya belum dapat disimpan di sep_journal.settled "
+            "dan tetap di jurnal SEP kiosk: {}",
+            described(r), found.no_sep, found.no_rawat, taken.settled.error());
+        return;
+    }
+    if (!taken.journal) {
         common::log_err(
             "[VESTRA-BACKEND] [JURNAL SEP] ⚠️ Insert SEP untuk {} sudah tercatat sebagai SEP "
             "{} "
             "pada No. Rawat {}, tetapi catatannya belum dapat dihapus dari jurnal SEP kiosk: {}",
-            described(r), found.no_sep, found.no_rawat, removed.error());
+            described(r), found.no_sep, found.no_rawat, taken.journal.error());
         return;
     }
+    const auto settled = sep_journal_settled_path();
     common::log_out(
         "[VESTRA-BACKEND] [JURNAL SEP] ✅ Insert SEP untuk {} yang statusnya tidak diketahui kini "
-        "terselesaikan: SEP {} tercatat di SIMRS pada No. Rawat {}. Catatannya dihapus dari "
-        "jurnal SEP kiosk.",
-        described(r), found.no_sep, found.no_rawat);
+        "terselesaikan: SEP {} tercatat di SIMRS pada No. Rawat {}. Catatannya, dengan "
+        "request-nya, dipindahkan ke {}. SEP itu belum tentu yang diterbitkan BPJS untuk request "
+        "ini: bandingkan dengan VClaim.",
+        described(r), found.no_sep, found.no_rawat, settled ? settled->string() : settled.error());
 }
 
-void move_aside(const SepRecord& r, bool looked_up) {
-    const auto aside = sep_journal_unresolved_path();
-    auto moved = aside ? move_to_sep_journal_unresolved(
-                             [&](const common::Json& e) { return is_line_of(r, e); })
-                       : std::expected<void, std::string>(std::unexpected(aside.error()));
-    if (!moved) {
+void report_moved_aside(const SepRecord& r, bool looked_up, const SepJournalTakenOut& taken) {
+    if (!taken.unresolved || !taken.journal) {
         common::log_err(
             "[VESTRA-BACKEND] [JURNAL SEP] ⚠️ Insert SEP untuk {} dengan status tidak "
             "diketahui "
             "belum dapat dipindahkan dari jurnal SEP kiosk dan tetap di sana: {}",
-            described(r), moved.error());
+            described(r), taken.unresolved ? taken.journal.error() : taken.unresolved.error());
         return;
     }
+    const auto aside = sep_journal_unresolved_path();
     common::log_err(
         "[VESTRA-BACKEND] [JURNAL SEP] ❌ FORENSIK AUDIT: Insert SEP untuk {} dengan status tidak "
         "diketahui ({}) dipindahkan ke {}: harinya sudah lewat{}. SEP mungkin sudah terbit di "
         "BPJS, cek di VClaim. Request: {}",
-        described(r), r.cause, aside->string(),
+        described(r), r.cause, aside ? aside->string() : aside.error(),
         looked_up ? " tanpa SEP yang tercatat untuk kunjungannya di SIMRS" : "",
         common::dump_compact(r.request));
 }
@@ -116,40 +132,65 @@ std::optional<std::vector<std::string>> onsite_seps_before(db::Session& session,
     return before;
 }
 
-std::expected<void, std::string> resolve_unknown_outcome(db::Session& session,
-                                                         std::string_view database,
-                                                         const SepRecord& record,
-                                                         std::string_view today) {
+std::expected<UnknownVerdict, std::string> judge_unknown_outcome(db::Session& session,
+                                                                 std::string_view database,
+                                                                 const SepRecord& record,
+                                                                 std::string_view today) {
     // The card's lock keeps a running check-in's own insert out.
     const db::NamedLock card =
         db::NamedLock::try_take(session, card_lock_name(database, record.no_kartu));
-    if (card.state() == db::NamedLock::State::Busy) return {};
+    if (card.state() == db::NamedLock::State::Busy) return UnknownVerdict{};
     if (card.state() == db::NamedLock::State::Failed) {
         return std::unexpected(card.error().message);
     }
-    const bool looked_up = settles_by_visit(record);
-    if (looked_up) {
+    UnknownVerdict verdict;
+    verdict.looked_up = settles_by_visit(record);
+    if (verdict.looked_up) {
         auto found = recorded_sep(session, record);
         if (!found) return std::unexpected(found.error());
         if (*found) {
-            settle(record, **found);
-            return {};
+            verdict.kind = UnknownVerdict::Kind::Settled;
+            verdict.found = std::move(**found);
+            return verdict;
         }
     }
-    if (day_passed(record, today)) move_aside(record, looked_up);
-    return {};
+    if (day_passed(record, today)) verdict.kind = UnknownVerdict::Kind::Unresolved;
+    return verdict;
+}
+
+common::Json settled_entry(const SepRecord& record, const db::VisitSep& found) {
+    return common::Json{{"type", "settled"},
+                        {"id", record.id},
+                        {"no_sep", found.no_sep},
+                        {"no_rawat", found.no_rawat}};
+}
+
+void report_verdict(const SepRecord& record, const UnknownVerdict& verdict,
+                    const SepJournalTakenOut& taken) {
+    switch (verdict.kind) {
+        case UnknownVerdict::Kind::Stays:
+            return;
+        case UnknownVerdict::Kind::Settled:
+            report_settled(record, verdict.found, taken);
+            return;
+        case UnknownVerdict::Kind::Unresolved:
+            report_moved_aside(record, verdict.looked_up, taken);
+            return;
+    }
 }
 
 void report_unresolved_outcomes() {
     const auto aside = sep_journal_unresolved_path();
-    auto entries = read_sep_journal_unresolved();
-    if (!aside || !entries) {
+    std::size_t count = 0;
+    auto read = read_sep_journal_unresolved([&count](const common::Json& entry) {
+        if (starts_sep_record(entry)) ++count;
+    });
+    if (!aside || !read) {
         common::log_err(
             "[VESTRA-BACKEND] [JURNAL SEP] ⚠️ sep_journal.unresolved tidak dapat dibaca: {}",
-            aside ? entries.error() : aside.error());
+            aside ? read.error() : aside.error());
         return;
     }
-    const std::size_t count = sep_records(*entries).size();
     if (count == 0) return;
     common::log_err(
         "[VESTRA-BACKEND] [JURNAL SEP] ⚠️ {} insert SEP dengan status tidak diketahui dari "

@@ -84,6 +84,7 @@ CheckinRoad::CheckinRoad(const Json& fixtures, const db::ConnectParams& server)
     std::string pattern = fs::temp_directory_path() / "kps-checkin-road.XXXXXX";
     root_ = mkdtemp(pattern.data());
     fs::create_directories(root_ / "appdata" / "KerovanaSulvakiSEP");
+    fs::create_directories(root_ / "appdata2" / "KerovanaSulvakiSEP");
     fs::create_directories(cwd());
     sep_folder_ = root_ / "SEP";
     config_ = config::default_app_config();
@@ -111,13 +112,15 @@ CheckinRoad::~CheckinRoad() {
 }
 
 void CheckinRoad::save() {
-    fs::remove(root_ / "appdata" / "KerovanaSulvakiSEP" / "config.enc");
-    std::ofstream(root_ / "appdata" / "KerovanaSulvakiSEP" / "config.json")
-        << config::serialize_app_config_pretty(config_);
+    for (const char* appdata : {"appdata", "appdata2"}) {
+        fs::remove(root_ / appdata / "KerovanaSulvakiSEP" / "config.enc");
+        std::ofstream(root_ / appdata / "KerovanaSulvakiSEP" / "config.json")
+            << config::serialize_app_config_pretty(config_);
+    }
 }
 
-std::map<std::string, std::string> CheckinRoad::environment() const {
-    std::map<std::string, std::string> env = {{"APPDATA", (root_ / "appdata").string()},
+std::map<std::string, std::string> CheckinRoad::environment(const char* appdata) const {
+    std::map<std::string, std::string> env = {{"APPDATA", (root_ / appdata).string()},
                                               {"KPS_VOLUME_ROOTS", ""}};
     if (const char* cups = std::getenv("CUPS_SERVER")) env["CUPS_SERVER"] = cups;
     return env;
@@ -138,8 +141,21 @@ std::unique_ptr<tools::RunningProcess> CheckinRoad::start(
     return std::make_unique<tools::RunningProcess>(argv, environment());
 }
 
-tools::ProcessResult CheckinRoad::start_kiosk() const {
-    return tools::run_process({KPS_INVOKE_PATH, "--setup"}, environment(), cwd().string());
+tools::ProcessResult CheckinRoad::start_kiosk(std::optional<int> wait_seconds) const {
+    std::vector<std::string> argv = {KPS_INVOKE_PATH, "--setup"};
+    if (wait_seconds) argv.push_back(std::to_string(*wait_seconds));
+    return tools::run_process(argv, environment(), cwd().string());
+}
+
+tools::ProcessResult CheckinRoad::run_second_kiosk(const std::string& command,
+                                                   const Json& args) const {
+    return tools::run_process({KPS_INVOKE_PATH, command, common::dump_compact(args)},
+                              environment("appdata2"), cwd().string());
+}
+
+tools::ProcessResult CheckinRoad::start_second_kiosk() const {
+    return tools::run_process({KPS_INVOKE_PATH, "--setup"}, environment("appdata2"),
+                              cwd().string());
 }
 
 std::vector<Json> CheckinRoad::requests_to(std::string_view path) const {

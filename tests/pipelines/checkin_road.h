@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,17 +60,31 @@ class CheckinRoad {
     std::unique_ptr<tools::RunningProcess> start(
         const std::string& command, const Json& args,
         const std::vector<std::string>& wrapper = {}) const;
-    // Runs the kiosk's start-up step (kps-invoke --setup) to its end, background work included.
-    tools::ProcessResult start_kiosk() const;
+    // Runs the kiosk's start-up step (kps-invoke --setup) to its end, background work included;
+    // with `wait_seconds`, kps-invoke stops waiting for that work after so long.
+    tools::ProcessResult start_kiosk(std::optional<int> wait_seconds = std::nullopt) const;
+
+    // A second kiosk on the same database and insurer, with the same configuration and a
+    // folder of its own (its own SEP journal): one command, and its start-up step.
+    tools::ProcessResult run_second_kiosk(const std::string& command, const Json& args) const;
+    tools::ProcessResult start_second_kiosk() const;
 
     const std::filesystem::path& sep_folder() const { return sep_folder_; }
     // The kiosk's journal of SEPs without their record.
     std::filesystem::path journal_path() const {
         return root_ / "appdata" / "KerovanaSulvakiSEP" / "sep_journal.jsonl";
     }
-    // Beside it, the inserts whose outcome stayed unknown after their day.
+    // Beside it, the inserts whose outcome stayed unknown after their day, and those settled on
+    // an SEP found in the database.
     std::filesystem::path unresolved_path() const {
         return root_ / "appdata" / "KerovanaSulvakiSEP" / "sep_journal.unresolved";
+    }
+    std::filesystem::path settled_path() const {
+        return root_ / "appdata" / "KerovanaSulvakiSEP" / "sep_journal.settled";
+    }
+    // The second kiosk's journal.
+    std::filesystem::path second_journal_path() const {
+        return root_ / "appdata2" / "KerovanaSulvakiSEP" / "sep_journal.jsonl";
     }
     // The folder the kiosk runs in (its relative PDF_SEP fallback lies here).
     std::filesystem::path cwd() const { return root_ / "cwd"; }
@@ -78,7 +93,7 @@ class CheckinRoad {
     std::vector<Json> requests_to(std::string_view path) const;
 
   private:
-    std::map<std::string, std::string> environment() const;
+    std::map<std::string, std::string> environment(const char* appdata = "appdata") const;
 
     db::testing::TestDatabase db_;
     sim::InsurerSim sim_;

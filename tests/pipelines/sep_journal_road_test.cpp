@@ -2,8 +2,10 @@
 // process is killed at, the next check-in sends no second insert and the SEP that was issued is
 // recorded once; journals that cannot be written, torn lines, records the database refuses,
 // the desk's own SEP row and an SEP recorded meanwhile by someone else; inserts whose outcome
-// is unknown settled by the SEP row of their visit or moved aside after their day, and a disk
-// that fills between the insert and its record.
+// is unknown moved aside after their day, and a disk that fills between the insert and its
+// record.
+#include "sep_journal_road.h"
+
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -26,67 +28,7 @@
 namespace kps::checkin::testing {
 namespace {
 
-namespace fs = std::filesystem;
 using tools::kReadyLimit;
-
-constexpr std::string_view kCard = "0004444444444";
-constexpr std::string_view kOutpatientRefusal =
-    "Maaf, sebelumnya sudah dilakukan pembuatan SEP di jenis pelayanan yang sama (Rawat Jalan) "
-    "pada hari ini..!!";
-constexpr std::string_view kUnknownStart =
-    "Status penerbitan SEP tidak dapat dipastikan (insert SEP pukul ";
-
-std::string scalar(CheckinRoad& road, const std::string& sql) {
-    return road.db().scalar(sql).value_or("<none>");
-}
-
-std::string file_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::size_t occurrences(std::string_view text, std::string_view part) {
-    std::size_t count = 0;
-    for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    return text;
-}
-
-std::string error_of(const tools::ProcessResult& r) {
-    const Json reply = answer(r);
-    return reply.contains("error") && reply["error"].is_string() ? reply["error"].get<std::string>()
-                                                                 : r.out;
-}
-
-// The demo's fixtures with the SEP insert's reply held until released by name "sep".
-Json held_insert() {
-    Json fixtures = demo_fixtures();
-    for (Json& route : fixtures["routes"]) {
-        if (route.value("path", "") == kSepInsertPath) route["reply"]["holdUntil"] = "sep";
-    }
-    return fixtures;
-}
-
-// The journal's lock held as another kiosk process holds it.
-class JournalHold {
-  public:
-    explicit JournalHold(const fs::path& journal)
-        : fd_(::open((journal.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-        EXPECT_GE(fd_, 0);
-        EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
-    }
-    ~JournalHold() { ::close(fd_); }
-
-  private:
-    int fd_;
-};
 
 // A write lock on one table, held by a session of the test (another desk application).
 class TableHold {
@@ -102,19 +44,6 @@ class TableHold {
   private:
     db::Session session_;
 };
-
-// Waits until no session holds the card's lock: the server has ended the killed process's
-// session (it notices a dead client only when its blocked statement ends).
-void wait_card_lock_free(CheckinRoad& road) {
-    auto session = db::Session::borrow(road.db().pool()).value();
-    const std::string name = card_lock_name(road.db().params().database, kCard);
-    const db::Param params[] = {std::string_view(name),
-                                static_cast<std::int64_t>(kReadyLimit.count())};
-    auto taken = session.run("SELECT GET_LOCK(?, ?)", params);
-    ASSERT_TRUE(taken) << taken.error().message;
-    const db::Param release[] = {std::string_view(name)};
-    (void)session.run("SELECT RELEASE_LOCK(?)", release);
-}
 
 // Waits until the SEP's row is committed: a locking read of it waits for the writer.
 void wait_row_committed(CheckinRoad& road) {
@@ -322,28 +251,6 @@ TEST(SepJournalRoad, AJournalThatCannotBeWrittenRefusesBeforeTheInsert) {
             EXPECT_EQ(file_text(road.journal_path()), "") << "a cut intent stayed behind";
         }
     }
-}
-
-// The bridging_sep rows of the hospital database refused by a trigger (a constraint of its
-// own), as a stand-in for a database that does not take the record.
-void refuse_sep_rows(CheckinRoad& road) {
-    road.db().exec(
-        "CREATE TRIGGER refuse_seps BEFORE INSERT ON bridging_sep FOR EACH ROW "
-        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'bridging_sep ditutup'");
-}
-
-void take_sep_rows(CheckinRoad& road) {
-    road.db().exec("DROP TRIGGER refuse_seps");
-}
-
-// An SEP row of the admission desk for a visit, with the columns the hospital system fills.
-void desk_sep_row(CheckinRoad& road, std::string_view no_sep, std::string_view no_rawat,
-                  std::string_view catatan) {
-    road.db().exec(fmt::format(
-        "SET SESSION sql_mode = ''; INSERT INTO bridging_sep (no_sep, no_rawat, tglsep, "
-        "jnspelayanan, no_kartu, nomr, kdpolitujuan, nmpolitujuan, catatan, user) VALUES ('{}', "
-        "'{}', CURDATE(), '2', '{}', '000004', 'INT', 'PENYAKIT DALAM', '{}', 'admisi')",
-        no_sep, no_rawat, kCard, catatan));
 }
 
 // A cut line left by an append that failed half-way (a full disk), and a line of an older
@@ -583,60 +490,6 @@ TEST(SepJournalRoad, LocksLostWithTheSessionLetNoSecondInsertThrough) {
     EXPECT_EQ(road.requests_to(kSepInsertPath).size(), 1u);
 }
 
-// A check-in killed while its insert waited at the insurer leaves an intent without an
-// outcome. The patient goes to the desk, which records the SEP on the visit: the next kiosk
-// start settles the intent with one line naming that SEP, and no second insert is sent.
-TEST(SepJournalRoad, AnIntentLeftByAKillIsSettledByTheDesksSepRowAtTheNextStart) {
-    const std::string visit = visit_of_today("000040");
-    const std::string desk_sep = "0301R0011226V000998";
-    struct Case {
-        const char* name;
-        std::string command;
-        Json payload;
-        std::string who;      // in the settled line
-        std::string refusal;  // of the check-in tried again
-    };
-    const std::vector<Case> cases = {
-        {"Mobile JKN", "process_checkin_mobilejkn", demo_mobilejkn_payload(), "No. Rawat " + visit,
-         "SEP (" + desk_sep + ") untuk kunjungan No. Rawat " + visit +
-             " sudah pernah diterbitkan di sistem."},
-        // On site the desk's row is on the patient's visit of the day with that doctor and
-        // clinic: the demo booking's.
-        {"on site", "submit_sep_dan_registrasi", onsite_payload("000004", kCard), "No. RM 000004",
-         std::string(kOutpatientRefusal)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CheckinRoad road(held_insert());
-        auto process = road.start(c.command, {{"payload", c.payload}});
-        ASSERT_TRUE(road.insurer().await_requests(kSepInsertPath, 1, kReadyLimit));
-        ASSERT_EQ(::kill(process->pid(), SIGKILL), 0);
-        ASSERT_TRUE(process->wait_exit(kReadyLimit));
-        wait_card_lock_free(road);
-        road.insurer().set_fixtures(demo_fixtures());
-        desk_sep_row(road, desk_sep, visit, "dicatat admisi");
-
-        const auto started = road.start_kiosk();
-        EXPECT_EQ(started.exit_code, 0) << started.out << started.err;
-        const std::string settled = "[JURNAL SEP] ✅ Insert SEP untuk " + c.who + " (No. Kartu " +
-                                    std::string(kCard) + ", tanggal " + today() + ") pukul ";
-        EXPECT_EQ(occurrences(started.err, settled), 1u) << started.err;
-        EXPECT_NE(started.err.find("terselesaikan: SEP " + desk_sep +
-                                   " tercatat di SIMRS pada No. Rawat " + visit + "."),
-                  std::string::npos)
-            << started.err;
-        EXPECT_EQ(started.err.find("FORENSIK"), std::string::npos) << started.err;
-        EXPECT_EQ(file_text(road.journal_path()), "");
-
-        const auto retry = road.run(c.command, {{"payload", c.payload}});
-        EXPECT_EQ(error_of(retry), c.refusal) << retry.err;
-        EXPECT_EQ(road.requests_to(kSepInsertPath).size(), 1u) << "a second insert was sent";
-        EXPECT_EQ(scalar(road, "SELECT GROUP_CONCAT(no_sep) FROM bridging_sep WHERE no_kartu = '" +
-                                   std::string(kCard) + "'"),
-                  desk_sep);
-    }
-}
-
 // The disk fills while the insurer answers: the outcome cannot be appended, the SEP row is
 // written, and the journal cannot be rewritten without the check-in's intent (another card's
 // lines stay in it). Once the disk is free, the next start settles the intent by that row: no
@@ -695,8 +548,9 @@ TEST(SepJournalRoad, AfterADiskFullCheckinTheNextStartSettlesItsIntentWithoutFor
 
 // Inserts whose outcome stayed unknown through their day move, whole, to
 // sep_journal.unresolved at the next start, each with one FORENSIK AUDIT line: one left by a
-// kill, one whose reply was not read, a line of the earlier form. One of that day whose visit
-// has an SEP row by now is settled instead, and one of today stays. Later starts say in one
+// kill, one whose reply was not read, a line of the earlier form, one whose visit has another
+// patient's SEP row. One of that day whose visit has its own patient's SEP row by now is
+// settled instead, and one of today stays. Later starts say in one
 // line how many the file holds, and the file is left as it is.
 TEST(SepJournalRoad, APastDaysUnknownOutcomeMovesAsideOnceAndLaterStartsCountIt) {
     CheckinRoad road;
@@ -736,36 +590,46 @@ TEST(SepJournalRoad, APastDaysUnknownOutcomeMovesAsideOnceAndLaterStartsCountIt)
                           {"visit", "No. RM 000002"},
                           {"cause", "BPJS HTTP 502 Bad Gateway: -"},
                           {"request", {{"request", {{"t_sep", {{"noKartu", "0002222222222"}}}}}}}};
-    const Json recorded = intent_line({.road = "mobilejkn",
-                                       .no_kartu = "0003333333333",
-                                       .tanggal = day,
-                                       .visit = "No. Rawat " + visit,
-                                       .no_rawat = visit});
+    // The visit has an SEP row of the demo patient: it settles that patient's insert, and says
+    // nothing about another card's.
     desk_sep_row(road, desk_sep, visit, "dicatat admisi");
+    const Json own = intent_line({.road = "mobilejkn",
+                                  .no_kartu = std::string(kCard),
+                                  .tanggal = day,
+                                  .visit = "No. Rawat " + visit,
+                                  .no_rawat = visit,
+                                  .row = {{"no_kartu", std::string(kCard)}, {"nomr", "000004"}}});
+    const Json others = intent_line({.road = "mobilejkn",
+                                     .no_kartu = "0003333333333",
+                                     .tanggal = day,
+                                     .visit = "No. Rawat " + visit,
+                                     .no_rawat = visit,
+                                     .row = {{"no_kartu", "0003333333333"}, {"nomr", "000003"}}});
     const Json of_today = intent_line({.road = "onsite",
                                        .no_kartu = "0005555555555",
                                        .tanggal = today(),
                                        .visit = "No. RM 000005"});
-    const std::vector<Json> moving = {killed, unread, unread_outcome, earlier};
+    const std::vector<Json> moving = {killed, unread, unread_outcome, earlier, others};
     std::ofstream(road.journal_path(), std::ios::binary)
-        << joined({killed.dump(), unread.dump(), unread_outcome.dump(), earlier.dump(),
-                   recorded.dump(), of_today.dump()});
+        << joined({killed.dump(), unread.dump(), unread_outcome.dump(), earlier.dump(), own.dump(),
+                   others.dump(), of_today.dump()});
     // A move cut short after its append left one of the lines there already.
     std::ofstream(road.unresolved_path(), std::ios::binary) << unread.dump() << "\n";
 
     const std::string moved = "dipindahkan ke " + road.unresolved_path().string() + ": ";
     const std::string counted =
-        "[JURNAL SEP] ⚠️ 3 insert SEP dengan status tidak diketahui dari "
+        "[JURNAL SEP] ⚠️ 4 insert SEP dengan status tidak diketahui dari "
         "hari yang sudah lewat tersimpan di " +
         road.unresolved_path().string() + "; cek di VClaim.";
     const std::string today_forensik =
         "FORENSIK AUDIT: Insert SEP untuk No. RM 000005 (No. Kartu 0005555555555";
     const auto first = road.start_kiosk();
     EXPECT_EQ(first.exit_code, 0) << first.err;
-    EXPECT_EQ(occurrences(first.err, moved), 3u) << first.err;
+    EXPECT_EQ(occurrences(first.err, moved), 4u) << first.err;
     for (const std::string& who : {"No. Rawat " + day_visit + " (No. Kartu 0001111111111",
                                    "No. RM 000004 (No. Kartu " + std::string(kCard),
-                                   std::string("No. RM 000002 (No. Kartu 0002222222222")}) {
+                                   std::string("No. RM 000002 (No. Kartu 0002222222222"),
+                                   "No. Rawat " + visit + " (No. Kartu 0003333333333"}) {
         EXPECT_EQ(occurrences(first.err, "FORENSIK AUDIT: Insert SEP untuk " + who), 1u)
             << who << "\n"
             << first.err;
@@ -773,10 +637,16 @@ TEST(SepJournalRoad, APastDaysUnknownOutcomeMovesAsideOnceAndLaterStartsCountIt)
     EXPECT_NE(first.err.find("(time-out: tidak ada balasan BPJS dalam 60 detik) " + moved),
               std::string::npos)
         << first.err;
-    EXPECT_NE(first.err.find("terselesaikan: SEP " + desk_sep +
-                             " tercatat di SIMRS pada No. Rawat " + visit + "."),
-              std::string::npos)
+    EXPECT_EQ(occurrences(first.err,
+                          "No. Rawat " + visit + " (No. Kartu " + std::string(kCard) +
+                              ", tanggal " + day + ") pukul " + own["waktu"].get<std::string>() +
+                              " yang statusnya tidak diketahui kini terselesaikan: SEP " +
+                              desk_sep + " tercatat di SIMRS pada No. Rawat " + visit + "."),
+              1u)
         << first.err;
+    const Json settled_on = {
+        {"type", "settled"}, {"id", own["id"]}, {"no_sep", desk_sep}, {"no_rawat", visit}};
+    EXPECT_EQ(file_text(road.settled_path()), own.dump() + "\n" + settled_on.dump() + "\n");
     EXPECT_EQ(occurrences(first.err, counted), 1u) << first.err;
     EXPECT_EQ(occurrences(first.err, today_forensik), 1u) << first.err;
     EXPECT_EQ(file_text(road.journal_path()), of_today.dump() + "\n");

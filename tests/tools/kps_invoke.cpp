@@ -1,12 +1,16 @@
 // kps-invoke <command> [<json-args>]: runs the kiosk's real dispatcher without a window and
 // prints exactly one line on standard output, {"ok":<reply>} (exit 0) or {"error":<text>}
 // (exit 1). Log lines, window operations and page events go to standard error.
-// kps-invoke --setup: runs the kiosk's start-up step (setup_app) on a recording main window,
-// waits for the work it starts in the background and prints {"ok":null}.
+// kps-invoke --setup [<seconds>]: runs the kiosk's start-up step (setup_app) on a recording main
+// window, waits for the work it starts in the background (the SEP journal's write-back) and
+// prints {"ok":null}; when that work has not ended after <seconds> (default 180) it stops
+// waiting and says so in {"error":…} (exit 1).
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <string>
@@ -48,7 +52,7 @@ int print_answer(int fd, kps::app::CommandResult result) {
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: kps-invoke <command> [<json-args>]\n");
+        std::fprintf(stderr, "usage: kps-invoke <command> [<json-args>] | --setup [<seconds>]\n");
         return 2;
     }
     // The answer line owns standard output; everything the kiosk logs goes to standard error.
@@ -59,10 +63,18 @@ int main(int argc, char** argv) {
     };
 
     if (std::string_view(argv[1]) == "--setup") {
+        const std::chrono::seconds limit =
+            argc == 3 ? std::chrono::seconds(std::atol(argv[2])) : kps::tools::kReadyLimit;
         kps::app::setup_app({.window = std::make_shared<kps::tools::RecordingWindow>(log_window),
                              .events = std::make_shared<StderrEvents>()});
-        kps::common::wait_for_detached(kps::tools::kReadyLimit);
-        return print_answer(answer_fd, Json());
+        if (kps::common::wait_for_detached(limit)) return print_answer(answer_fd, Json());
+        print_answer(answer_fd,
+                     std::unexpected(fmt::format(
+                         "kps-invoke --setup stopped waiting after {} s: the kiosk's start-up "
+                         "work (the SEP journal's write-back) has not ended",
+                         limit.count())));
+        // The work still running is cut off here, before anything it uses is torn down.
+        std::_Exit(1);
     }
 
     kps::app::CommandCall call;
