@@ -2,8 +2,8 @@
 // run under Debian's real Wine in a prefix of the suite's own, on a private Xvfb display with
 // openbox: the application is judged and filled through its own controls, so the officer's
 // password reaches its password box alone and a card number never reaches its login form,
-// whatever the window's size, state or DISPLAY spelling; nothing is typed where its controls
-// cannot be seen, and a failure is never reported as success.
+// whatever the window's size, state or DISPLAY spelling; nothing is typed where its
+// controls cannot be seen or used, and a failure is never reported as success.
 #include <gtest/gtest.h>
 // After gtest: Xlib's None macro breaks gtest's headers.
 #include <X11/Xatom.h>
@@ -412,6 +412,70 @@ TEST_F(FingerprintDriveWine, AWarmUpLeavesItMinimisedAndAPatientDriveBringsItBac
     EXPECT_EQ(again.exit_code, 0) << again.err;
     EXPECT_TRUE(logged("enter txtpsnoka 0002222222222")) << log_text();
     EXPECT_TRUE(position().first >= 50 && position().second >= 50) << "left at " << x << "," << y;
+}
+
+// A dashboard that a modal login window of the application keeps disabled is no dashboard: a
+// patient drive or a warm-up, on a running application or after a login that the modal window
+// follows, fails with its text and the modal window's title as the cause, and nothing goes
+// into the card box.
+TEST_F(FingerprintDriveWine, ADashboardUnderAModalWindowIsNoDashboard) {
+    const std::string modal = "Login Petugas BPJS";
+    struct Case {
+        std::string what;
+        bool running;
+        std::string card;
+    };
+    const std::vector<Case> cases = {
+        {"running, a patient drive", true, kCard},
+        {"running, a warm-up", true, ""},
+        {"a login the modal window follows, a warm-up", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        end_fakes();
+        started_.clear();
+        fs::remove(log_);
+        std::map<std::string, std::string> options = {{"KPS_FAKE_BIO_MODAL", modal},
+                                                      {"KPS_BIOMETRIC_TIME_SCALE", "0.5"}};
+        if (c.running) {
+            options["KPS_FAKE_BIO_START"] = "dashboard";
+            ASSERT_NE(start_fake(kFake64, options), static_cast<Window>(None));
+            ASSERT_TRUE(logged("modal " + modal)) << log_text();
+        }
+        const auto result = drive({.card = c.card, .env = options});
+        EXPECT_EQ(result.exit_code, 1) << log_text();
+        EXPECT_TRUE(result.err.ends_with(kNoDashboard + "\n")) << result.err;
+        EXPECT_NE(result.err.find("\"" + modal + "\""), std::string::npos)
+            << "the cause does not name the modal window: " << result.err;
+        EXPECT_TRUE(logged("modal " + modal)) << log_text();
+        EXPECT_EQ(count_prefix("text txtpsnoka"), 0) << log_text();
+        EXPECT_EQ(count_prefix("enter "), 0) << log_text();
+        EXPECT_EQ(count_prefix("login "), c.running ? 0 : 1) << log_text();
+        EXPECT_EQ(count_prefix("start env="), 1) << log_text();
+    }
+}
+
+// A disabled card box takes no card number, on a running dashboard or after a login.
+TEST_F(FingerprintDriveWine, ADisabledCardBoxTakesNoCardNumber) {
+    const std::map<std::string, std::string> disabled = {{"KPS_FAKE_BIO_CARD_DISABLED", "1"}};
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running ? "running" : "started by the drive");
+        end_fakes();
+        started_.clear();
+        fs::remove(log_);
+        if (running) {
+            auto options = disabled;
+            options["KPS_FAKE_BIO_START"] = "dashboard";
+            ASSERT_NE(start_fake(kFake64, options), static_cast<Window>(None));
+        }
+        const auto result = drive({.env = disabled});
+        EXPECT_EQ(result.exit_code, 1) << log_text();
+        EXPECT_TRUE(result.err.ends_with(kNoDashboard + "\n")) << result.err;
+        EXPECT_NE(result.err.find("card box is disabled"), std::string::npos) << result.err;
+        EXPECT_EQ(count_prefix("text txtpsnoka"), 0) << log_text();
+        EXPECT_EQ(count_prefix("enter "), 0) << log_text();
+        EXPECT_EQ(count_prefix("login "), running ? 0 : 1) << log_text();
+    }
 }
 
 // Neither FRISTA kept above for a patient nor any window above the application gets anything

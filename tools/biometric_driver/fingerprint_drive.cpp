@@ -171,8 +171,10 @@ std::expected<std::optional<WinControl>, std::string> log_in(DriverDesktop& desk
     if (!form) return failure(kNoDashboard, form.error());
     const WinControl* user = form->named(kUserBox);
     const WinControl* password = form->named(kPasswordBox);
-    if (user == nullptr || password == nullptr) {
-        return failure(kNoDashboard, "the login form's user and password boxes are not there");
+    if (!on_screen(*form, user) || !on_screen(*form, password)) {
+        return failure(kNoDashboard,
+                       disabled_cause(*form).value_or(
+                           "the login form's user and password boxes are not on the screen"));
     }
     // The button is looked up before anything is entered: the login is submitted exactly once.
     const WinControl* found_button = form->named(kLoginButton);
@@ -193,6 +195,8 @@ std::expected<std::optional<WinControl>, std::string> log_in(DriverDesktop& desk
 
     const auto start = std::chrono::steady_clock::now();
     const auto deadline = start + bound(kDashboardLimit);
+    // The cause of a login that never shows the dashboard, when the last look tells one.
+    std::optional<std::string> cause;
     for (;;) {
         pause(kDashboardInterval);
         if (!app.shown()) return failure(kClosedLogin);
@@ -204,12 +208,24 @@ std::expected<std::optional<WinControl>, std::string> log_in(DriverDesktop& desk
             if (progress.dashboard_ready ||
                 (progress.login_gone && (progress.card_box_present || grace_over))) {
                 pause(250ms);
-                const WinControl* card = usable_card_box(*now, false);
+                const WinControl* card = usable_card_box(*now);
                 return card ? std::optional(*card) : std::nullopt;
             }
+            cause = disabled_cause(*now);
         }
-        if (std::chrono::steady_clock::now() > deadline) return failure(kNoDashboard);
+        if (std::chrono::steady_clock::now() > deadline) {
+            return cause ? failure(kNoDashboard, *cause) : failure(kNoDashboard);
+        }
     }
+}
+
+// Why the window has no card box to take the card number.
+std::string card_box_missing(const WinWindow& window) {
+    const WinControl* box = window.named(kCardBox);
+    if (box == nullptr) return "the dashboard's card box is not there";
+    if (auto cause = disabled_cause(window)) return *cause;
+    return box->enabled ? "the dashboard's card box is not on the screen"
+                        : "the dashboard's card box is disabled";
 }
 
 std::expected<void, std::string> type_card_number(DriverDesktop& desktop, Application& app,
@@ -217,15 +233,18 @@ std::expected<void, std::string> type_card_number(DriverDesktop& desktop, Applic
                                                   const std::string& card) {
     focus_window(desktop, app.window().id);
     activate_by_title(desktop, kActivationTitle);
+    std::string cause = "the dashboard's card box is not there";
     if (!card_box) {
         poll_until(bound(kCardBoxLimit), kCardBoxInterval, [&] {
             const auto now = app.controls();
-            const WinControl* box = now ? usable_card_box(*now, true) : nullptr;
+            if (!now) return false;
+            const WinControl* box = usable_card_box(*now);
             if (box != nullptr) card_box = *box;
+            cause = card_box_missing(*now);
             return box != nullptr;
         });
     }
-    if (!card_box) return failure(kNoDashboard, "the dashboard's card box is not there");
+    if (!card_box) return failure(kNoDashboard, cause);
     if (auto set = app.helper().set_text(card_box->handle, card); !set) {
         return failure(kNoDashboard, set.error());
     }
@@ -256,13 +275,15 @@ std::expected<void, std::string> drive_fingerprint(DriverDesktop& desktop,
         if (!controls) return failure(kNotFound, controls.error());
         switch (running_form(*controls)) {
             case Form::Dashboard:
-                if (const WinControl* box = usable_card_box(*controls, false)) card_box = *box;
+                if (const WinControl* box = usable_card_box(*controls)) card_box = *box;
                 logged_in = true;
                 break;
             case Form::Login:
                 break;
             case Form::Unknown:
-                return failure(kNoDashboard, "none of the application's controls is on the screen");
+                return failure(kNoDashboard,
+                               disabled_cause(*controls).value_or(
+                                   "none of the application's controls is on the screen"));
         }
     } else {
         auto started = start_and_wait_for_login(desktop, inputs, app);

@@ -15,6 +15,10 @@ HWND main_window = nullptr;
 
 LRESULT CALLBACK note_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_CLOSE && text_of(window) == kResultPopupTitle) record(L"popup closed");
+    if (message == WM_COMMAND && HIWORD(wparam) == EN_CHANGE) {
+        const HWND box = reinterpret_cast<HWND>(lparam);
+        record(L"text " + name_of(box) + L" " + text_of(box));
+    }
     return DefWindowProcW(window, message, wparam, lparam);
 }
 

@@ -1,6 +1,6 @@
 // What both roles' windows share: their window classes, the main window whose end ends the
-// fake, the small owned windows (a warning, a result pop-up) and placing controls by fractions
-// of a window's inside.
+// fake, the small owned windows (a warning, a result pop-up, a modal login window) and placing
+// controls by fractions of a window's inside.
 #pragma once
 
 #include <windows.h>

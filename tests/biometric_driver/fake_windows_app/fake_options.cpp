@@ -11,7 +11,9 @@ FakeOptions FakeOptions::from_environment() {
                        .maximised = env(L"KPS_FAKE_BIO_MAXIMISED") == L"1",
                        .same_size = env(L"KPS_FAKE_BIO_SAME_SIZE") == L"1",
                        .result_popup = env(L"KPS_FAKE_BIO_RESULT_POPUP") == L"1",
-                       .no_names = env(L"KPS_FAKE_BIO_NO_NAMES") == L"1"};
+                       .no_names = env(L"KPS_FAKE_BIO_NO_NAMES") == L"1",
+                       .modal_title = env(L"KPS_FAKE_BIO_MODAL"),
+                       .card_disabled = env(L"KPS_FAKE_BIO_CARD_DISABLED") == L"1"};
 }
 
 }  // namespace kps::fake_win
