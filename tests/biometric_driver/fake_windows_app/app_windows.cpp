@@ -51,9 +51,11 @@ void register_note_class() {
     register_window_class(kNoteClass, note_proc);
 }
 
-HWND create_app_window(const wchar_t* window_class, const wchar_t* title, int width, int height) {
-    return CreateWindowExW(WS_EX_CONTROLPARENT, window_class, title, WS_OVERLAPPEDWINDOW, 100, 100,
-                           width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+HWND create_app_window(const wchar_t* window_class, const wchar_t* title, int width, int height,
+                       POINT position) {
+    return CreateWindowExW(WS_EX_CONTROLPARENT, window_class, title, WS_OVERLAPPEDWINDOW,
+                           position.x, position.y, width, height, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
 }
 
 void show_main_window(HWND window, const FakeOptions& options) {

@@ -10,7 +10,10 @@
 //   KPS_FAKE_BIO_MODAL=<title>     the fingerprint dashboard comes with a modal login window of
 //                                  that title over it, its main window disabled
 //   KPS_FAKE_BIO_CARD_DISABLED=1   the fingerprint dashboard's card box is disabled
+//   KPS_FAKE_BIO_AT=<x>,<y>        the fingerprint main window opens at x,y of the screen
 #pragma once
+
+#include <windows.h>
 
 #include <string>
 
@@ -26,6 +29,7 @@ struct FakeOptions {
     bool no_names = false;
     std::wstring modal_title;  // empty: no modal window
     bool card_disabled = false;
+    POINT position{100, 100};
 
     static FakeOptions from_environment();
 

@@ -110,7 +110,7 @@ void start_fingerprint(const FakeOptions& given) {
     register_window_class(kClass, window_proc);
     const bool logged_in = options.start == L"dashboard";
     const SIZE size = logged_in && !options.same_size ? kDashboardSize : kLoginSize;
-    const HWND window = create_app_window(kClass, kTitle, size.cx, size.cy);
+    const HWND window = create_app_window(kClass, kTitle, size.cx, size.cy, options.position);
     if (logged_in) {
         show_dashboard(window, L"petugas");
     } else {
