@@ -2,8 +2,8 @@
 // run under Debian's real Wine in a prefix of the suite's own, on a private Xvfb display with
 // openbox: the application is judged and filled through its own controls, so the officer's
 // password reaches its password box alone and a card number never reaches its login form,
-// whatever the window's size, state or DISPLAY spelling; nothing is typed where its controls
-// cannot be seen, and a failure is never reported as success.
+// whatever the window's size, state, place or DISPLAY spelling; nothing is typed where its
+// controls cannot be seen or used, and a failure is never reported as success.
 #include <gtest/gtest.h>
 // After gtest: Xlib's None macro breaks gtest's headers.
 #include <X11/Xatom.h>
@@ -160,6 +160,20 @@ class FingerprintDriveWine : public tools::WineSessionSuite {
         Window window = None;
         eventually([&] { return (window = application_window()) != None; });
         return window;
+    }
+
+    // Starts an application under Wine as the test's own child, without waiting for a window.
+    void start_windowless(const fs::path& program, std::map<std::string, std::string> extra) {
+        started_.push_back(std::make_unique<tools::RunningProcess>(
+            std::vector<std::string>{"wine", program.string()}, env(std::move(extra))));
+    }
+
+    // The top-left corner of the window's inside on the screen.
+    std::pair<int, int> position(Window window) {
+        int x = 0, y = 0;
+        Window child = None;
+        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+        return {x, y};
     }
 
     std::vector<std::string> log_lines() const {
@@ -400,18 +414,111 @@ TEST_F(FingerprintDriveWine, AWarmUpLeavesItMinimisedAndAPatientDriveBringsItBac
     // Moved off the screen: it is brought back to 50,50 before the card number goes in.
     XMoveWindow(display_, app, -300, -200);
     XFlush(display_);
-    int x = 0, y = 0;
-    Window child = None;
-    const auto position = [&] {
-        XTranslateCoordinates(display_, app, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
-        return std::pair{x, y};
-    };
-    ASSERT_TRUE(eventually([&] { return position().first < 0; })) << "not moved off the screen";
+    ASSERT_TRUE(eventually([&] { return position(app).first < 0; })) << "not moved off the screen";
     fs::remove(log_);
     const auto again = drive({.card = "0002222222222"});
     EXPECT_EQ(again.exit_code, 0) << again.err;
     EXPECT_TRUE(logged("enter txtpsnoka 0002222222222")) << log_text();
-    EXPECT_TRUE(position().first >= 50 && position().second >= 50) << "left at " << x << "," << y;
+    const auto [x, y] = position(app);
+    EXPECT_TRUE(x >= 50 && y >= 50) << "left at " << x << "," << y;
+}
+
+// A window placed wholly off the X screen (reopened where it last was, on a monitor since
+// removed) is one that Wine does not show: Windows still lists it, and it is moved back into
+// sight and driven, at a fresh start and when it is already logged in, started once.
+TEST_F(FingerprintDriveWine, AWindowOffTheScreenIsBroughtBackAndDriven) {
+    const std::map<std::string, std::string> far_away = {{"KPS_FAKE_BIO_AT", "3000,2000"}};
+    for (const bool logged_in : {false, true}) {
+        SCOPED_TRACE(logged_in ? "already logged in" : "a fresh start");
+        end_fakes();
+        started_.clear();
+        fs::remove(log_);
+        if (logged_in) {
+            auto options = far_away;
+            options["KPS_FAKE_BIO_START"] = "dashboard";
+            start_windowless(kFake64, options);
+            ASSERT_TRUE(logged("dashboard")) << log_text();
+            EXPECT_EQ(application_window(), static_cast<Window>(None))
+                << "Wine showed a window off the screen";
+        }
+        const auto result = drive({.env = far_away});
+        EXPECT_EQ(result.exit_code, 0) << result.err << log_text();
+        EXPECT_TRUE(logged("enter txtpsnoka " + kCard)) << log_text();
+        EXPECT_EQ(count_prefix("start env="), 1) << "started again:\n" << log_text();
+        EXPECT_EQ(count_prefix("login "), logged_in ? 0 : 1) << log_text();
+        expect_values_in_their_boxes();
+        const Window app = application_window();
+        EXPECT_NE(app, static_cast<Window>(None)) << "no window on the screen";
+        if (app == None) continue;
+        const auto [x, y] = position(app);
+        EXPECT_TRUE(x >= 50 && y >= 50 && x < DisplayWidth(display_, 0) &&
+                    y < DisplayHeight(display_, 0))
+            << "left at " << x << "," << y;
+    }
+}
+
+// A dashboard that a modal login window of the application keeps disabled is no dashboard: a
+// patient drive or a warm-up, on a running application or after a login that the modal window
+// follows, fails with its text and the modal window's title as the cause, and nothing goes
+// into the card box.
+TEST_F(FingerprintDriveWine, ADashboardUnderAModalWindowIsNoDashboard) {
+    const std::string modal = "Login Petugas BPJS";
+    struct Case {
+        std::string what;
+        bool running;
+        std::string card;
+    };
+    const std::vector<Case> cases = {
+        {"running, a patient drive", true, kCard},
+        {"running, a warm-up", true, ""},
+        {"a login the modal window follows, a warm-up", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        end_fakes();
+        started_.clear();
+        fs::remove(log_);
+        std::map<std::string, std::string> options = {{"KPS_FAKE_BIO_MODAL", modal},
+                                                      {"KPS_BIOMETRIC_TIME_SCALE", "0.5"}};
+        if (c.running) {
+            options["KPS_FAKE_BIO_START"] = "dashboard";
+            ASSERT_NE(start_fake(kFake64, options), static_cast<Window>(None));
+            ASSERT_TRUE(logged("modal " + modal)) << log_text();
+        }
+        const auto result = drive({.card = c.card, .env = options});
+        EXPECT_EQ(result.exit_code, 1) << log_text();
+        EXPECT_TRUE(result.err.ends_with(kNoDashboard + "\n")) << result.err;
+        EXPECT_NE(result.err.find("\"" + modal + "\""), std::string::npos)
+            << "the cause does not name the modal window: " << result.err;
+        EXPECT_TRUE(logged("modal " + modal)) << log_text();
+        EXPECT_EQ(count_prefix("text txtpsnoka"), 0) << log_text();
+        EXPECT_EQ(count_prefix("enter "), 0) << log_text();
+        EXPECT_EQ(count_prefix("login "), c.running ? 0 : 1) << log_text();
+        EXPECT_EQ(count_prefix("start env="), 1) << log_text();
+    }
+}
+
+// A disabled card box takes no card number, on a running dashboard or after a login.
+TEST_F(FingerprintDriveWine, ADisabledCardBoxTakesNoCardNumber) {
+    const std::map<std::string, std::string> disabled = {{"KPS_FAKE_BIO_CARD_DISABLED", "1"}};
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running ? "running" : "started by the drive");
+        end_fakes();
+        started_.clear();
+        fs::remove(log_);
+        if (running) {
+            auto options = disabled;
+            options["KPS_FAKE_BIO_START"] = "dashboard";
+            ASSERT_NE(start_fake(kFake64, options), static_cast<Window>(None));
+        }
+        const auto result = drive({.env = disabled});
+        EXPECT_EQ(result.exit_code, 1) << log_text();
+        EXPECT_TRUE(result.err.ends_with(kNoDashboard + "\n")) << result.err;
+        EXPECT_NE(result.err.find("card box is disabled"), std::string::npos) << result.err;
+        EXPECT_EQ(count_prefix("text txtpsnoka"), 0) << log_text();
+        EXPECT_EQ(count_prefix("enter "), 0) << log_text();
+        EXPECT_EQ(count_prefix("login "), running ? 0 : 1) << log_text();
+    }
 }
 
 // Neither FRISTA kept above for a patient nor any window above the application gets anything

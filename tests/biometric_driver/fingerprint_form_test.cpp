@@ -1,6 +1,7 @@
 // The fingerprint application's form as its controls show it: the login form and the
 // dashboard are told apart by which controls are on the screen, whatever the window's size or
-// title, and a window whose controls cannot be named is no form at all.
+// title; a window whose controls cannot be named, or that a modal window of the application
+// keeps disabled, is no form at all, and a disabled card box takes no card number.
 #include "fingerprint_form.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +35,18 @@ WinWindow window(std::vector<WinControl> controls) {
     return w;
 }
 
+// The window disabled under a modal window of the application titled `over`.
+WinWindow under_modal(std::vector<WinControl> controls, std::string over = "Login") {
+    WinWindow w = window(std::move(controls));
+    w.enabled = false;
+    w.over = std::move(over);
+    return w;
+}
+
 const std::vector<WinControl> kLoginForm = {control("txtUsername", 200),
                                             control("txtPassword", 200), control("btnLogin", 80)};
+const std::vector<WinControl> kDashboard = {control("txtpsnoka", 300), control("chNoka", 80),
+                                            control("lblUsername", 120)};
 
 TEST(FingerprintForm, IsJudgedByTheControlsOnTheScreen) {
     struct Case {
@@ -46,9 +57,17 @@ TEST(FingerprintForm, IsJudgedByTheControlsOnTheScreen) {
     };
     const std::vector<Case> cases = {
         {"login form", window(kLoginForm), Form::Login, false},
-        {"dashboard",
-         window({control("txtpsnoka", 300), control("chNoka", 80), control("lblUsername", 120)}),
-         Form::Dashboard, true},
+        {"dashboard", window(kDashboard), Form::Dashboard, true},
+        {"dashboard under a modal login window", under_modal(kDashboard), Form::Unknown, false},
+        {"login form under a message box", under_modal(kLoginForm, "Login gagal"), Form::Unknown,
+         false},
+        {"dashboard with a disabled card box",
+         window({control("txtpsnoka", 300, false, false), control("chNoka", 80)}), Form::Dashboard,
+         false},
+        {"a disabled card box alone", window({control("txtpsnoka", 300, false, false)}),
+         Form::Unknown, false},
+        {"a disabled login button alone", window({control("btnLogin", 80, false, false)}),
+         Form::Unknown, false},
         {"dashboard with a narrow card box",
          window({control("txtpsnoka", 40), control("chNoka", 80)}), Form::Dashboard, false},
         {"dashboard showing its user label only", window({control("lblUsername", 120)}),
@@ -65,21 +84,17 @@ TEST(FingerprintForm, IsJudgedByTheControlsOnTheScreen) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(running_form(c.window), c.form) << c.what;
-        EXPECT_EQ(usable_card_box(c.window, false) != nullptr, c.card_box) << c.what;
+        EXPECT_EQ(usable_card_box(c.window) != nullptr, c.card_box) << c.what;
     }
 }
 
-TEST(FingerprintForm, ADisabledCardBoxIsNotTakenWhenAnEnabledOneIsAskedFor) {
-    const WinWindow w = window({control("txtpsnoka", 300, false, false)});
-    EXPECT_NE(usable_card_box(w, false), nullptr);
-    EXPECT_EQ(usable_card_box(w, true), nullptr);
-}
-
-TEST(FingerprintForm, TheLoginFormShowsOnceItsButtonOrUserBoxIsWiderThan30) {
+TEST(FingerprintForm, TheLoginFormShowsOnceItsButtonOrUserBoxIsOnTheScreenAndWiderThan30) {
     EXPECT_TRUE(login_form_shown(window(kLoginForm)));
     EXPECT_TRUE(login_form_shown(window({control("txtUsername", 31)})));
     EXPECT_FALSE(login_form_shown(window({control("btnLogin", 30), control("txtUsername", 30)})));
     EXPECT_FALSE(login_form_shown(window({control("txtPassword", 200)})));
+    EXPECT_FALSE(login_form_shown(under_modal(kLoginForm)));
+    EXPECT_FALSE(login_form_shown(window({control("txtUsername", 200, true)})));
 }
 
 TEST(FingerprintForm, ALoginIsDoneWhenTheDashboardShowsOrTheButtonHasGone) {
@@ -101,8 +116,23 @@ TEST(FingerprintForm, ALoginIsDoneWhenTheDashboardShowsOrTheButtonHasGone) {
          window({control("btnLogin", 10), control("txtpsnoka", 300, true)}),
          {false, true, true}},
         {"button off the screen", window({control("btnLogin", 80, true)}), {false, true, false}},
+        {"button disabled while the login is checked",
+         window({control("btnLogin", 80, false, false), control("txtUsername", 200)}),
+         {false, false, false}},
+        {"dashboard under a modal window", under_modal(kDashboard), {false, false, false}},
+        {"login form gone under a message box",
+         under_modal({control("txtpsnoka", 300)}),
+         {false, false, false}},
     };
     for (const Case& c : cases) EXPECT_TRUE(same(login_progress(c.window), c.progress)) << c.what;
+}
+
+TEST(FingerprintForm, TheCauseNamesTheModalWindowOverTheApplication) {
+    EXPECT_EQ(disabled_cause(window(kDashboard)), std::nullopt);
+    EXPECT_EQ(disabled_cause(under_modal(kDashboard, "Login Petugas")),
+              "the application's window is disabled under its window \"Login Petugas\"");
+    EXPECT_EQ(disabled_cause(under_modal(kDashboard, "")),
+              "the application's window is disabled under a window of its own");
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // drives from inside the application's Wine session: the officer's user name and password
 // and the card number are set into their boxes by window messages, the login button is
 // pressed and Enter given to the card box the same way. No key press and no clipboard carries
-// them, and nothing is typed where the controls cannot be seen.
+// them, and nothing is typed where the controls cannot be seen. A main window that Wine keeps
+// off the X screen is found through the same helper and moved back (off_screen_rescue.h).
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "app_search.h"
 #include "drives.h"
 #include "fingerprint_form.h"
+#include "off_screen_rescue.h"
 #include "platform/process_table.h"
 #include "timing.h"
 #include "windows_controls.h"
@@ -66,22 +68,30 @@ std::unexpected<std::string> failure(std::string_view text, std::string_view cau
     return failure(text);
 }
 
+bool has_title_word(std::string_view title) {
+    const std::string lower = lower_ascii(title);
+    return std::ranges::any_of(kTitleWords, [&](auto word) { return lower.contains(word); });
+}
+
 // The application's main window: shown or minimised, of an "after" process, with one of the
 // title words, and minimised or larger than 200 by 150.
 std::optional<AppWindow> find_after_window(DriverDesktop& desktop) {
     for (const auto& window : desktop.windows.client_windows_top_first()) {
         if (!window.visible || !window.pid) continue;
         if (platform::program_name_of(*window.pid) != kProcessName) continue;
-        const std::string title = lower_ascii(window.title);
-        if (std::ranges::none_of(kTitleWords, [&](auto word) { return title.contains(word); })) {
-            continue;
-        }
+        if (!has_title_word(window.title)) continue;
         const AppWindow found{window.id, *window.pid};
         if (window.iconic) return found;
         const auto rect = desktop.windows.outer_rect(window.id);
         if (rect && rect->width > kMinWidth && rect->height > kMinHeight) return found;
     }
     return std::nullopt;
+}
+
+// The same rule for a window as Windows sees it (the program is checked by the helper).
+bool is_after_window(const WinTopLevel& window) {
+    return has_title_word(window.title) &&
+           (window.iconic || (window.width() > kMinWidth && window.height() > kMinHeight));
 }
 
 // FRISTA left for a patient stays above every other window; under it, the fingerprint
@@ -115,10 +125,12 @@ void focus_window(DriverDesktop& desktop, XWindowId window) {
     wait_shown(desktop, window, {.active = true});
 }
 
-// The application's window with the helper that sees its controls, started for its process.
+// The application's window with the helper that sees its controls, started for its process
+// (or handed over from the search that found the window).
 class Application {
   public:
-    Application(DriverDesktop& desktop, AppWindow window) : desktop_(desktop), window_(window) {}
+    Application(DriverDesktop& desktop, AppWindow window, std::optional<WindowsControls> helper)
+        : desktop_(desktop), window_(window), helper_(std::move(helper)) {}
 
     const AppWindow& window() const { return window_; }
     bool shown() { return shown_window(desktop_, window_.id).has_value(); }
@@ -141,10 +153,12 @@ class Application {
 
 std::expected<AppWindow, std::string> start_and_wait_for_login(DriverDesktop& desktop,
                                                                const DriverInputs& inputs,
+                                                               OffScreenRescue& rescue,
                                                                std::optional<Application>& app) {
-    const auto window = start_and_find(inputs.app_path, [&] { return find_after_window(desktop); });
+    const auto window = start_and_find(
+        inputs.app_path, [&] { return find_after_window(desktop); }, [&] { return rescue.look(); });
     if (!window) return failure(kNotFound);
-    app.emplace(desktop, *window);
+    app.emplace(desktop, *window, rescue.take_helper(window->pid));
 
     pause(bound(kLoadPause));
     focus_window(desktop, window->id);
@@ -171,8 +185,10 @@ std::expected<std::optional<WinControl>, std::string> log_in(DriverDesktop& desk
     if (!form) return failure(kNoDashboard, form.error());
     const WinControl* user = form->named(kUserBox);
     const WinControl* password = form->named(kPasswordBox);
-    if (user == nullptr || password == nullptr) {
-        return failure(kNoDashboard, "the login form's user and password boxes are not there");
+    if (!on_screen(*form, user) || !on_screen(*form, password)) {
+        return failure(kNoDashboard,
+                       disabled_cause(*form).value_or(
+                           "the login form's user and password boxes are not on the screen"));
     }
     // The button is looked up before anything is entered: the login is submitted exactly once.
     const WinControl* found_button = form->named(kLoginButton);
@@ -193,6 +209,8 @@ std::expected<std::optional<WinControl>, std::string> log_in(DriverDesktop& desk
 
     const auto start = std::chrono::steady_clock::now();
     const auto deadline = start + bound(kDashboardLimit);
+    // The cause of a login that never shows the dashboard, when the last look tells one.
+    std::optional<std::string> cause;
     for (;;) {
         pause(kDashboardInterval);
         if (!app.shown()) return failure(kClosedLogin);
@@ -204,12 +222,24 @@ std::expected<std::optional<WinControl>, std::string> log_in(DriverDesktop& desk
             if (progress.dashboard_ready ||
                 (progress.login_gone && (progress.card_box_present || grace_over))) {
                 pause(250ms);
-                const WinControl* card = usable_card_box(*now, false);
+                const WinControl* card = usable_card_box(*now);
                 return card ? std::optional(*card) : std::nullopt;
             }
+            cause = disabled_cause(*now);
         }
-        if (std::chrono::steady_clock::now() > deadline) return failure(kNoDashboard);
+        if (std::chrono::steady_clock::now() > deadline) {
+            return cause ? failure(kNoDashboard, *cause) : failure(kNoDashboard);
+        }
     }
+}
+
+// Why the window has no card box to take the card number.
+std::string card_box_missing(const WinWindow& window) {
+    const WinControl* box = window.named(kCardBox);
+    if (box == nullptr) return "the dashboard's card box is not there";
+    if (auto cause = disabled_cause(window)) return *cause;
+    return box->enabled ? "the dashboard's card box is not on the screen"
+                        : "the dashboard's card box is disabled";
 }
 
 std::expected<void, std::string> type_card_number(DriverDesktop& desktop, Application& app,
@@ -217,15 +247,18 @@ std::expected<void, std::string> type_card_number(DriverDesktop& desktop, Applic
                                                   const std::string& card) {
     focus_window(desktop, app.window().id);
     activate_by_title(desktop, kActivationTitle);
+    std::string cause = "the dashboard's card box is not there";
     if (!card_box) {
         poll_until(bound(kCardBoxLimit), kCardBoxInterval, [&] {
             const auto now = app.controls();
-            const WinControl* box = now ? usable_card_box(*now, true) : nullptr;
+            if (!now) return false;
+            const WinControl* box = usable_card_box(*now);
             if (box != nullptr) card_box = *box;
+            cause = card_box_missing(*now);
             return box != nullptr;
         });
     }
-    if (!card_box) return failure(kNoDashboard, "the dashboard's card box is not there");
+    if (!card_box) return failure(kNoDashboard, cause);
     if (auto set = app.helper().set_text(card_box->handle, card); !set) {
         return failure(kNoDashboard, set.error());
     }
@@ -243,9 +276,16 @@ std::expected<void, std::string> drive_fingerprint(DriverDesktop& desktop,
     std::optional<Application> app;
     std::optional<WinControl> card_box;
     bool logged_in = false;
-    if (auto running = find_running(kProcessName, [&] { return find_after_window(desktop); })) {
-        app.emplace(desktop, *running);
-        focus_window(desktop, running->id);
+    OffScreenRescue rescue(kProcessName, is_after_window, kRescueX, kRescueY);
+    const auto running = find_running(
+        kProcessName, [&] { return find_after_window(desktop); }, [&] { return rescue.look(); });
+    if (running.seen_elsewhere && !running.window) {
+        return failure(kNotFound,
+                       "Windows shows the application's window, but Wine shows no X window for it");
+    }
+    if (running.window) {
+        app.emplace(desktop, *running.window, rescue.take_helper(running.window->pid));
+        focus_window(desktop, running.window->id);
         // Wine learns of a window the window manager has just restored a moment later, and
         // until then has its controls off the screen.
         std::expected<WinWindow, std::string> controls;
@@ -256,16 +296,18 @@ std::expected<void, std::string> drive_fingerprint(DriverDesktop& desktop,
         if (!controls) return failure(kNotFound, controls.error());
         switch (running_form(*controls)) {
             case Form::Dashboard:
-                if (const WinControl* box = usable_card_box(*controls, false)) card_box = *box;
+                if (const WinControl* box = usable_card_box(*controls)) card_box = *box;
                 logged_in = true;
                 break;
             case Form::Login:
                 break;
             case Form::Unknown:
-                return failure(kNoDashboard, "none of the application's controls is on the screen");
+                return failure(kNoDashboard,
+                               disabled_cause(*controls).value_or(
+                                   "none of the application's controls is on the screen"));
         }
     } else {
-        auto started = start_and_wait_for_login(desktop, inputs, app);
+        auto started = start_and_wait_for_login(desktop, inputs, rescue, app);
         if (!started) return std::unexpected(started.error());
     }
     if (!logged_in) {

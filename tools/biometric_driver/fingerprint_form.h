@@ -3,6 +3,8 @@
 // lblUsername on its dashboard), never by the window's title or size.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "windows_controls.h"
@@ -16,6 +18,11 @@ inline constexpr std::string_view kCardBox = "txtpsnoka";
 inline constexpr std::string_view kCardOption = "chNoka";
 inline constexpr std::string_view kUserLabel = "lblUsername";
 
+// A control is on the screen when it is shown, enabled and not off every screen, and its window
+// is enabled: a window under a modal window of the application (a login window, a message box)
+// shows nothing that can be used.
+bool on_screen(const WinWindow& window, const WinControl* control);
+
 enum class Form { Login, Dashboard, Unknown };
 
 // A running application's form: the dashboard when its card box is on the screen and wider
@@ -23,21 +30,28 @@ enum class Form { Login, Dashboard, Unknown };
 // option or user label is; otherwise Unknown (none of its controls shows: nothing is typed).
 Form running_form(const WinWindow& window);
 
-// The card box when it is on the screen and wider than 50 (and enabled, when asked); else null.
-const WinControl* usable_card_box(const WinWindow& window, bool enabled_only);
+// The card box when it is on the screen (enabled, in an enabled window) and wider than 50;
+// else null. The card number goes into no other.
+const WinControl* usable_card_box(const WinWindow& window);
 
-// The login form has come up: its button or its user box is wider than 30.
+// The login form has come up: its button or its user box is on the screen and wider than 30.
 bool login_form_shown(const WinWindow& window);
 
-// One look at the window while a login is waited for.
+// One look at the window while a login is waited for. A window under a modal window shows no
+// progress at all: neither a dashboard nor a login that is gone.
 struct LoginProgress {
     // The dashboard shows: its card option, its user label, or its card box (wider than 50) is
     // on the screen.
     bool dashboard_ready = false;
-    // The login button is gone: absent, off the screen, or at most 10 wide.
+    // The login button is gone: absent, hidden or off the screen, or at most 10 wide. A button
+    // the application disables while it checks a login is still there.
     bool login_gone = false;
     bool card_box_present = false;
 };
 LoginProgress login_progress(const WinWindow& window);
+
+// The cause to give when `window` is disabled under a modal window of the application, naming
+// that window by its title; none for an enabled window.
+std::optional<std::string> disabled_cause(const WinWindow& window);
 
 }  // namespace kps::biometric_driver::fingerprint

@@ -70,11 +70,28 @@ bool parse_flag(std::string_view text, bool& value) {
     return true;
 }
 
-// window\t<hwnd>\t<visible>\t<iconic>
+// window\t<hwnd>\t<visible>\t<iconic>\t<enabled>\t<title of the window over it>
 bool parse_window(std::string_view line, WinWindow& window) {
     const auto parts = fields(line);
-    return parts.size() == 4 && parts[0] == "window" && parse(parts[1], window.handle) &&
-           parse_flag(parts[2], window.visible) && parse_flag(parts[3], window.iconic);
+    if (parts.size() != 6 || parts[0] != "window") return false;
+    window.over = parts[5];
+    return parse(parts[1], window.handle) && parse_flag(parts[2], window.visible) &&
+           parse_flag(parts[3], window.iconic) && parse_flag(parts[4], window.enabled);
+}
+
+// toplevel\t<hwnd>\t<iconic>\t<on screen>\t<left>\t<top>\t<right>\t<bottom>\t<title>
+bool parse_top_level(std::string_view line, WinTopLevel& window) {
+    const auto parts = fields(line);
+    if (parts.size() != 9 || parts[0] != "toplevel") return false;
+    window.title = parts[8];
+    return parse(parts[1], window.handle) && parse_flag(parts[2], window.iconic) &&
+           parse_flag(parts[3], window.on_screen) && parse(parts[4], window.left) &&
+           parse(parts[5], window.top) && parse(parts[6], window.right) &&
+           parse(parts[7], window.bottom);
+}
+
+bool is_word(std::string_view text) {
+    return !text.empty() && text.find_first_of(" \t\r\n") == std::string_view::npos;
 }
 
 // control\t<hwnd>\t<visible>\t<enabled>\t<offscreen>\t<left>\t<top>\t<right>\t<bottom>\t
@@ -177,9 +194,7 @@ std::expected<void, std::string> WindowsControls::done(
 
 std::expected<WinWindow, std::string> WindowsControls::list(std::uint32_t x_window,
                                                             std::string_view process_name) {
-    if (process_name.empty() || process_name.find_first_of(" \t\r\n") != std::string_view::npos) {
-        return std::unexpected("no program name to check");
-    }
+    if (!is_word(process_name)) return std::unexpected("no program name to check");
     const std::string request = "controls " + std::to_string(x_window) + " ";
     auto line = ask({request, process_name, "\n"});
     if (!line) return std::unexpected(line.error());
@@ -206,6 +221,26 @@ std::expected<WinWindow, std::string> WindowsControls::list(std::uint32_t x_wind
         }
         window.controls.push_back(std::move(control));
     }
+}
+
+std::expected<std::vector<WinTopLevel>, std::string> WindowsControls::top_level_windows(
+    std::string_view process_name) {
+    if (!is_word(process_name)) return std::unexpected("no program name to look for");
+    std::vector<WinTopLevel> windows;
+    for (auto line = ask({"windows ", process_name, "\n"});; line = next_line()) {
+        if (!line) return std::unexpected(line.error());
+        if (*line == "end") return windows;
+        WinTopLevel window;
+        if (!parse_top_level(*line, window)) {
+            return give_up("the Windows helper is out of step: " + *line);
+        }
+        windows.push_back(std::move(window));
+    }
+}
+
+std::expected<void, std::string> WindowsControls::move(std::uint64_t window, int x, int y) {
+    return done(ask({"move " + std::to_string(window) + " " + std::to_string(x) + " " +
+                     std::to_string(y) + "\n"}));
 }
 
 std::expected<void, std::string> WindowsControls::set_text(std::uint64_t control,

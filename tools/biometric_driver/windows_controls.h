@@ -42,9 +42,28 @@ struct WinWindow {
     std::uint64_t handle = 0;
     bool visible = false;
     bool iconic = false;
+    // False while a modal window of the application keeps it disabled; `over` is then that
+    // window's title (empty when it has none or none was found).
+    bool enabled = true;
+    std::string over;
     std::vector<WinControl> controls;  // every descendant control
     // The first control with that name; nullptr when none has it.
     const WinControl* named(std::string_view name) const;
+};
+
+// A top-level window as Windows sees it, whether or not Wine shows it as an X window.
+struct WinTopLevel {
+    std::uint64_t handle = 0;
+    bool iconic = false;
+    bool on_screen = false;  // its rectangle meets Wine's screen
+    // Screen coordinates of Wine's desktop.
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    std::string title;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
 };
 
 // One helper process, for one application. Every request is bounded: a helper that does not
@@ -69,6 +88,14 @@ class WindowsControls {
     // platform::program_name). Fails when no window shows as it or it is another program's.
     std::expected<WinWindow, std::string> list(std::uint32_t x_window,
                                                std::string_view process_name);
+    // The shown or minimised top-level windows of every process of the program `process_name`
+    // (as for list) in the application's Wine session, those Wine keeps off the X screen
+    // included.
+    std::expected<std::vector<WinTopLevel>, std::string> top_level_windows(
+        std::string_view process_name);
+    // Moves a top-level window to x,y, keeping its size and the window order, without
+    // activating it; the application's own thread carries the move out, a moment later.
+    std::expected<void, std::string> move(std::uint64_t window, int x, int y);
     // Replaces the control's text (WM_SETTEXT). The text goes to the helper on its standard
     // input only.
     std::expected<void, std::string> set_text(std::uint64_t control, std::string_view text);

@@ -55,6 +55,15 @@ std::expected<void, std::string> press_enter(HWND control) {
     return {};
 }
 
+std::expected<void, std::string> move_window(HWND window, int x, int y) {
+    if (!IsWindow(window)) return std::unexpected("no such window");
+    if (!SetWindowPos(window, nullptr, x, y, 0, 0,
+                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS)) {
+        return failure("not moved");
+    }
+    return {};
+}
+
 std::expected<void, std::string> clear_clipboard() {
     const auto deadline = std::chrono::steady_clock::now() + kClipboardWait;
     while (!OpenClipboard(nullptr)) {

@@ -19,6 +19,11 @@ std::expected<void, std::string> click(HWND button);
 // the control's own message loop makes the character.
 std::expected<void, std::string> press_enter(HWND control);
 
+// Moves the top-level window to x,y of the screen, keeping its size, its place in the window
+// order and the active window. The move is posted to the window's thread: a hung application
+// cannot hold the helper.
+std::expected<void, std::string> move_window(HWND window, int x, int y);
+
 // Empties the Wine session's clipboard, so nothing that was copied or pasted is left in it.
 std::expected<void, std::string> clear_clipboard();
 

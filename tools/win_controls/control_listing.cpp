@@ -13,13 +13,6 @@ BOOL CALLBACK collect(HWND control, LPARAM context) {
     return TRUE;
 }
 
-RECT virtual_screen() {
-    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
-    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    return RECT{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-}
-
 }  // namespace
 
 std::optional<std::vector<ControlState>> list_controls(HWND window, bool minimised) {

@@ -3,10 +3,17 @@
 // Windows program does. It answers requests on standard input, one line each, with lines on
 // standard output (texts as UTF-8; fields separated by tabs):
 //   ready                                  once, at start
-//   controls <x window> <program name>   → window\t<hwnd>\t<visible>\t<iconic>, then
+//   controls <x window> <program name>   → window\t<hwnd>\t<visible>\t<iconic>\t<enabled>\t
+//       <title of the window over it>, then
 //       control\t<hwnd>\t<visible>\t<enabled>\t<offscreen>\t<left>\t<top>\t<right>\t<bottom>\t
 //       <class>\t<name> for each control, then end; or error nowindow | error notapp <name> |
-//       error busy (a control did not answer for its name: the application is busy or hung)
+//       error busy (a control did not answer for its name: the application is busy or hung).
+//       The title is empty unless the window is disabled under another of its process (its
+//       modal window).
+//   windows <program name>               → toplevel\t<hwnd>\t<iconic>\t<on screen>\t<left>\t
+//       <top>\t<right>\t<bottom>\t<title> for each shown or minimised top-level window of that
+//       program, X window or not, then end
+//   move <hwnd> <x> <y>                    → ok | error <why>
 //   settext <hwnd> <byte count>, then the text's bytes and a newline   → ok | error <why>
 //   click <hwnd>                           → ok | error <why>
 //   enter <hwnd>                           → ok | error <why>
@@ -28,6 +35,7 @@
 #include "control_listing.h"
 #include "request_pipe.h"
 #include "text_encoding.h"
+#include "top_level_windows.h"
 #include "window_lookup.h"
 
 namespace {
@@ -81,10 +89,13 @@ std::string describe_controls(std::string_view arguments) {
     const std::string program = program_name_of(process_of(window));
     if (program != lower_ascii(args[1])) return "error notapp " + program + "\n";
     const bool iconic = IsIconic(window) != 0;
+    const bool enabled = IsWindowEnabled(window) != 0;
     const auto controls = list_controls(window, iconic);
     if (!controls) return "error busy\n";
+    const HWND over = enabled ? nullptr : window_over(window);
     std::string reply = "window\t" + handle_text(window) + "\t" + flag(IsWindowVisible(window)) +
-                        "\t" + flag(iconic) + "\n";
+                        "\t" + flag(iconic) + "\t" + flag(enabled) + "\t" +
+                        (over != nullptr ? reply_field(title_of(over)) : "") + "\n";
     for (const ControlState& control : *controls) {
         reply += "control\t" + handle_text(control.handle) + "\t" + flag(control.visible) + "\t" +
                  flag(control.enabled) + "\t" + flag(control.offscreen) + "\t" +
@@ -94,6 +105,27 @@ std::string describe_controls(std::string_view arguments) {
                  "\t" + reply_field(control.name) + "\n";
     }
     return reply + "end\n";
+}
+
+std::string describe_windows(std::string_view program) {
+    if (program.empty()) return "error bad request\n";
+    std::string reply;
+    for (const TopLevelWindow& window : windows_of_program(lower_ascii(program))) {
+        reply += "toplevel\t" + handle_text(window.handle) + "\t" + flag(window.iconic) + "\t" +
+                 flag(window.on_screen) + "\t" + std::to_string(window.rect.left) + "\t" +
+                 std::to_string(window.rect.top) + "\t" + std::to_string(window.rect.right) + "\t" +
+                 std::to_string(window.rect.bottom) + "\t" + reply_field(window.title) + "\n";
+    }
+    return reply + "end\n";
+}
+
+std::optional<int> coordinate(std::string_view word) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size() || word.empty()) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 std::string outcome(const std::expected<void, std::string>& done) {
@@ -118,6 +150,16 @@ std::optional<std::string> set_text_request(RequestPipe& pipe, std::string_view 
     const auto done = set_text(*control, text->c_str());
     SecureZeroMemory(text->data(), text->size() * sizeof(wchar_t));
     return outcome(done);
+}
+
+std::string move_request(std::string_view arguments) {
+    const auto args = words(arguments, 3);
+    if (args.size() != 3) return "error bad request\n";
+    const auto window = window_handle(args[0]);
+    const auto x = coordinate(args[1]);
+    const auto y = coordinate(args[2]);
+    if (!window || !x || !y) return "error bad request\n";
+    return outcome(move_window(*window, *x, *y));
 }
 
 template <typename Action>
@@ -148,6 +190,10 @@ int wmain() {
             pipe.reply(on_window(arguments, click));
         } else if (command == "enter") {
             pipe.reply(on_window(arguments, press_enter));
+        } else if (command == "windows") {
+            pipe.reply(describe_windows(arguments));
+        } else if (command == "move") {
+            pipe.reply(move_request(arguments));
         } else if (command == "clear-clipboard") {
             pipe.reply(outcome(clear_clipboard()));
         } else {

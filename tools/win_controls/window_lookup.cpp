@@ -30,6 +30,13 @@ HWND window_of_x_window(std::uint64_t x_window) {
     return search.found;
 }
 
+RECT virtual_screen() {
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return RECT{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
 DWORD process_of(HWND window) {
     DWORD process_id = 0;
     GetWindowThreadProcessId(window, &process_id);

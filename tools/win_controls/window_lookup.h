@@ -12,6 +12,9 @@ namespace kps::win_controls {
 // The top-level window that Wine shows as X window `x_window`; nullptr when there is none.
 HWND window_of_x_window(std::uint64_t x_window);
 
+// The rectangle of all the screens together, in screen coordinates.
+RECT virtual_screen();
+
 // The window's process id (Windows' own, not the Linux one).
 DWORD process_of(HWND window);
 

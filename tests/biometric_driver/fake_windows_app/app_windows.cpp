@@ -15,6 +15,10 @@ HWND main_window = nullptr;
 
 LRESULT CALLBACK note_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_CLOSE && text_of(window) == kResultPopupTitle) record(L"popup closed");
+    if (message == WM_COMMAND && HIWORD(wparam) == EN_CHANGE) {
+        const HWND box = reinterpret_cast<HWND>(lparam);
+        record(L"text " + name_of(box) + L" " + text_of(box));
+    }
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
@@ -47,9 +51,11 @@ void register_note_class() {
     register_window_class(kNoteClass, note_proc);
 }
 
-HWND create_app_window(const wchar_t* window_class, const wchar_t* title, int width, int height) {
-    return CreateWindowExW(WS_EX_CONTROLPARENT, window_class, title, WS_OVERLAPPEDWINDOW, 100, 100,
-                           width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+HWND create_app_window(const wchar_t* window_class, const wchar_t* title, int width, int height,
+                       POINT position) {
+    return CreateWindowExW(WS_EX_CONTROLPARENT, window_class, title, WS_OVERLAPPEDWINDOW,
+                           position.x, position.y, width, height, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
 }
 
 void show_main_window(HWND window, const FakeOptions& options) {

@@ -1,6 +1,6 @@
 // What both roles' windows share: their window classes, the main window whose end ends the
-// fake, the small owned windows (a warning, a result pop-up) and placing controls by fractions
-// of a window's inside.
+// fake, the small owned windows (a warning, a result pop-up, a modal login window) and placing
+// controls by fractions of a window's inside.
 #pragma once
 
 #include <windows.h>
@@ -19,8 +19,9 @@ void register_window_class(const wchar_t* name, WNDPROC procedure);
 // The class of open_note's windows; once, before any is opened.
 void register_note_class();
 
-// A top-level window of the given outer size, not yet shown.
-HWND create_app_window(const wchar_t* window_class, const wchar_t* title, int width, int height);
+// A top-level window of the given outer size at `position` of the screen, not yet shown.
+HWND create_app_window(const wchar_t* window_class, const wchar_t* title, int width, int height,
+                       POINT position = {100, 100});
 
 // Shows the window as the application's main one (maximised when asked): the fake ends when
 // the main window is destroyed.

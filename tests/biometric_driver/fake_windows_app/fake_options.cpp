@@ -1,8 +1,19 @@
 #include "fake_options.h"
 
+#include <cwchar>
+
 #include "fake_log.h"
 
 namespace kps::fake_win {
+namespace {
+
+POINT position_from(const std::wstring& text) {
+    POINT point{100, 100};
+    if (!text.empty()) std::swscanf(text.c_str(), L"%ld,%ld", &point.x, &point.y);
+    return point;
+}
+
+}  // namespace
 
 FakeOptions FakeOptions::from_environment() {
     return FakeOptions{.start = env(L"KPS_FAKE_BIO_START"),
@@ -11,7 +22,10 @@ FakeOptions FakeOptions::from_environment() {
                        .maximised = env(L"KPS_FAKE_BIO_MAXIMISED") == L"1",
                        .same_size = env(L"KPS_FAKE_BIO_SAME_SIZE") == L"1",
                        .result_popup = env(L"KPS_FAKE_BIO_RESULT_POPUP") == L"1",
-                       .no_names = env(L"KPS_FAKE_BIO_NO_NAMES") == L"1"};
+                       .no_names = env(L"KPS_FAKE_BIO_NO_NAMES") == L"1",
+                       .modal_title = env(L"KPS_FAKE_BIO_MODAL"),
+                       .card_disabled = env(L"KPS_FAKE_BIO_CARD_DISABLED") == L"1",
+                       .position = position_from(env(L"KPS_FAKE_BIO_AT"))};
 }
 
 }  // namespace kps::fake_win

@@ -7,7 +7,13 @@
 //   KPS_FAKE_BIO_SAME_SIZE=1       the fingerprint dashboard keeps the login form's size
 //   KPS_FAKE_BIO_RESULT_POPUP=1    FRISTA's dashboard comes with its result pop-up
 //   KPS_FAKE_BIO_NO_NAMES=1        the controls do not tell their names
+//   KPS_FAKE_BIO_MODAL=<title>     the fingerprint dashboard comes with a modal login window of
+//                                  that title over it, its main window disabled
+//   KPS_FAKE_BIO_CARD_DISABLED=1   the fingerprint dashboard's card box is disabled
+//   KPS_FAKE_BIO_AT=<x>,<y>        the fingerprint main window opens at x,y of the screen
 #pragma once
+
+#include <windows.h>
 
 #include <string>
 
@@ -21,6 +27,9 @@ struct FakeOptions {
     bool same_size = false;
     bool result_popup = false;
     bool no_names = false;
+    std::wstring modal_title;  // empty: no modal window
+    bool card_disabled = false;
+    POINT position{100, 100};
 
     static FakeOptions from_environment();
 

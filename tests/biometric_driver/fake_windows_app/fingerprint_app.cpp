@@ -30,11 +30,28 @@ void show_login_form(HWND window) {
     SetFocus(user);
 }
 
+// A login window that the application opens over its dashboard, owned by the main window and
+// modal to it: the main window stays shown but disabled.
+void open_modal(HWND window) {
+    EnableWindow(window, FALSE);
+    RECT place{};
+    GetWindowRect(window, &place);
+    const HWND modal =
+        open_note(window, options.modal_title.c_str(), place.left + 150, place.top + 120, 420, 260);
+    create_named_control(modal, L"EDIT", L"txtUsername", kBoxStyle, {40, 30, 320, 24});
+    create_named_control(modal, L"EDIT", L"txtPassword", kBoxStyle | ES_PASSWORD,
+                         {40, 70, 320, 24});
+    create_named_control(modal, L"BUTTON", L"btnLogin", WS_TABSTOP | BS_PUSHBUTTON,
+                         {140, 120, 120, 32}, L"Login");
+    record(L"modal " + options.modal_title);
+}
+
 void show_dashboard(HWND window, const std::wstring& user) {
     create_named_control(window, L"STATIC", L"lblUsername", SS_LEFT, {20, 20, 300, 20},
                          user.c_str());
+    const DWORD card_style = kBoxStyle | (options.card_disabled ? WS_DISABLED : 0);
     const HWND card =
-        create_named_control(window, L"EDIT", L"txtpsnoka", kBoxStyle, {250, 170, 500, 24});
+        create_named_control(window, L"EDIT", L"txtpsnoka", card_style, {250, 170, 500, 24});
     create_named_control(window, L"BUTTON", L"chNoka", WS_TABSTOP | BS_AUTOCHECKBOX,
                          {250, 210, 200, 20}, L"No. Kartu");
     SetFocus(card);
@@ -60,6 +77,7 @@ void judge_login(HWND window) {
         SetWindowPos(window, nullptr, 0, 0, kDashboardSize.cx, kDashboardSize.cy,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    if (!options.modal_title.empty()) open_modal(window);
 }
 
 LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -92,13 +110,14 @@ void start_fingerprint(const FakeOptions& given) {
     register_window_class(kClass, window_proc);
     const bool logged_in = options.start == L"dashboard";
     const SIZE size = logged_in && !options.same_size ? kDashboardSize : kLoginSize;
-    const HWND window = create_app_window(kClass, kTitle, size.cx, size.cy);
+    const HWND window = create_app_window(kClass, kTitle, size.cx, size.cy, options.position);
     if (logged_in) {
         show_dashboard(window, L"petugas");
     } else {
         show_login_form(window);
     }
     show_main_window(window, options);
+    if (logged_in && !options.modal_title.empty()) open_modal(window);
 }
 
 }  // namespace kps::fake_win

@@ -2,7 +2,8 @@
 // Jari", showing the login form (txtUsername, txtPassword, btnLogin) and, after a good login,
 // the dashboard (lblUsername, txtpsnoka, chNoka) in the same window, which grows from 800x600
 // to 1000x700 then. Recorded: "text <name> <text>" on each change of a box, "press btnLogin",
-// "login user=<u> password=<p> ok|rejected", "dashboard".
+// "login user=<u> password=<p> ok|rejected", "dashboard", and "modal <title>" when a modal
+// window opens over the dashboard (its boxes and button are named as the login form's).
 #pragma once
 
 #include "fake_options.h"
