@@ -11,7 +11,8 @@
 //   click <hwnd>                           → ok | error <why>
 //   enter <hwnd>                           → ok | error <why>
 //   clear-clipboard                        → ok | error <why>
-//   quit, or the end of the input: the helper ends.
+//   clipboard                              → clipboard\t<held 0|1>\t<format count>\t
+//       <text 0|1>\t<sequence number>
 // A text to set comes only this way, never in the arguments or the environment, and is wiped
 // once set.
 #include <windows.h>
@@ -24,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "clipboard_view.h"
 #include "control_actions.h"
 #include "control_listing.h"
 #include "request_pipe.h"
@@ -120,6 +122,12 @@ std::optional<std::string> set_text_request(RequestPipe& pipe, std::string_view 
     return outcome(done);
 }
 
+std::string describe_clipboard() {
+    const ClipboardView view = view_clipboard();
+    return "clipboard\t" + flag(view.held) + "\t" + std::to_string(view.formats) + "\t" +
+           flag(view.text) + "\t" + std::to_string(view.sequence) + "\n";
+}
+
 template <typename Action>
 std::string on_window(std::string_view arguments, Action action) {
     const auto window = window_handle(arguments);
@@ -150,6 +158,8 @@ int wmain() {
             pipe.reply(on_window(arguments, press_enter));
         } else if (command == "clear-clipboard") {
             pipe.reply(outcome(clear_clipboard()));
+        } else if (command == "clipboard") {
+            pipe.reply(describe_clipboard());
         } else {
             pipe.reply("error unknown request\n");
         }

@@ -1,17 +1,24 @@
 #include "fake_options.h"
 
+#include <cstdlib>
+
 #include "fake_log.h"
 
 namespace kps::fake_win {
 
 FakeOptions FakeOptions::from_environment() {
-    return FakeOptions{.start = env(L"KPS_FAKE_BIO_START"),
-                       .reject = env(L"KPS_FAKE_BIO_REJECT") == L"1",
-                       .accepted_password = env(L"KPS_FAKE_BIO_PASSWORD"),
-                       .maximised = env(L"KPS_FAKE_BIO_MAXIMISED") == L"1",
-                       .same_size = env(L"KPS_FAKE_BIO_SAME_SIZE") == L"1",
-                       .result_popup = env(L"KPS_FAKE_BIO_RESULT_POPUP") == L"1",
-                       .no_names = env(L"KPS_FAKE_BIO_NO_NAMES") == L"1"};
+    const std::wstring ignored = env(L"KPS_FAKE_BIO_IGNORE_PASTES");
+    const size_t blank = ignored.find(L' ');
+    return FakeOptions{
+        .start = env(L"KPS_FAKE_BIO_START"),
+        .reject = env(L"KPS_FAKE_BIO_REJECT") == L"1",
+        .accepted_password = env(L"KPS_FAKE_BIO_PASSWORD"),
+        .maximised = env(L"KPS_FAKE_BIO_MAXIMISED") == L"1",
+        .same_size = env(L"KPS_FAKE_BIO_SAME_SIZE") == L"1",
+        .result_popup = env(L"KPS_FAKE_BIO_RESULT_POPUP") == L"1",
+        .no_names = env(L"KPS_FAKE_BIO_NO_NAMES") == L"1",
+        .paste_ignoring_box = ignored.substr(0, blank),
+        .pastes_to_ignore = blank == std::wstring::npos ? 0 : _wtoi(ignored.c_str() + blank + 1)};
 }
 
 }  // namespace kps::fake_win

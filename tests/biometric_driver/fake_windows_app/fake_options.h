@@ -7,6 +7,7 @@
 //   KPS_FAKE_BIO_SAME_SIZE=1       the fingerprint dashboard keeps the login form's size
 //   KPS_FAKE_BIO_RESULT_POPUP=1    FRISTA's dashboard comes with its result pop-up
 //   KPS_FAKE_BIO_NO_NAMES=1        the controls do not tell their names
+//   KPS_FAKE_BIO_IGNORE_PASTES=<box> <n>   the box ignores its first n pastes
 #pragma once
 
 #include <string>
@@ -21,6 +22,8 @@ struct FakeOptions {
     bool same_size = false;
     bool result_popup = false;
     bool no_names = false;
+    std::wstring paste_ignoring_box;
+    int pastes_to_ignore = 0;
 
     static FakeOptions from_environment();
 

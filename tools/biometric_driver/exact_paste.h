@@ -1,0 +1,30 @@
+// Pasting a text into the application's focused box through the X clipboard, so that no typed
+// key carries it and every character arrives unchanged, and leaving no copy of it anywhere.
+#pragma once
+
+#include <expected>
+#include <string>
+
+#include "desktop_steps.h"
+
+namespace kps::biometric_driver {
+
+class WineSessionClipboard;
+
+// Clears the focused box (Control+A, BackSpace) and pastes `value` into it. Nothing for an
+// empty value. Every key goes to the application's window. A `secret` is marked for clipboard
+// managers and served to the application alone (takes_pastes_for).
+//
+// For an application under Wine, `session` is its Wine session's clipboard: Control+V is
+// pressed only once the session has taken up the offer, and after the paste the session's
+// clipboard is emptied as well as the X clipboard. A paste the application did not ask for is
+// offered once more, into the box cleared again; a paste it took is never made twice.
+//
+// Done only when the application took the text. Fails, with the cause, when its window is not
+// the active one (ensure_active; nothing is typed or pasted then) or the second offer was not
+// taken either. The X clipboard has no owner afterwards, whatever the outcome.
+std::expected<void, std::string> paste_exact_text(DriverDesktop& desktop, const AppWindow& app,
+                                                  const std::string& value, bool secret = false,
+                                                  WineSessionClipboard* session = nullptr);
+
+}  // namespace kps::biometric_driver
