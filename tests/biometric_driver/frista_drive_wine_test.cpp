@@ -185,6 +185,9 @@ TEST_F(FristaDriveWine, APasteFristaMissedIsOfferedOnceMore) {
     fs::remove(log_);
     const auto result = drive(kCard, {{"KPS_FAKE_BIO_IGNORE_PASTES", "password 1"}});
     ASSERT_EQ(result.exit_code, 0) << result.err << log_text();
+    EXPECT_EQ(result.err,
+              "kps-biometric-driver: FRISTA took the password paste when it was offered again (it "
+              "did not ask for the text within 10 s)\n");
     EXPECT_EQ(count("paste ignored password"), 1) << log_text();
     expect_each_value_once(true, true);
     expect_clipboards_empty();

@@ -134,20 +134,22 @@ OfferEnd offer_paste(DriverDesktop& desktop, const AppWindow& app, const std::st
 
 }  // namespace
 
-std::expected<void, std::string> paste_exact_text(DriverDesktop& desktop, const AppWindow& app,
-                                                  const std::string& value, bool secret,
-                                                  WineSessionClipboard* session) {
-    if (value.empty()) return {};
-    OfferEnd end;
-    for (int offer = 0; offer < 2 && !end.taken && !end.inactive; ++offer) {
+std::expected<PasteDone, std::string> paste_exact_text(DriverDesktop& desktop, const AppWindow& app,
+                                                       const std::string& value, bool secret,
+                                                       WineSessionClipboard* session) {
+    if (value.empty()) return PasteDone{};
+    std::string first_miss;
+    for (int offer = 0; offer < 2; ++offer) {
         if (!ensure_active(desktop, app)) return std::unexpected(std::string(kInactive));
-        end = offer_paste(desktop, app, value, secret, session);
+        const OfferEnd end = offer_paste(desktop, app, value, secret, session);
         // Whatever became of the offer, the session must not keep the text, where any program
         // of the session could paste it.
         if (session != nullptr) empty_session_clipboard(desktop, app, *session);
+        if (end.taken) return PasteDone{.first_offer_missed = first_miss};
+        if (end.inactive) return std::unexpected(end.why);
+        first_miss = end.why;
     }
-    if (end.taken) return {};
-    return std::unexpected(end.inactive ? end.why : end.why + " (offered twice)");
+    return std::unexpected(first_miss + " (offered twice)");
 }
 
 }  // namespace kps::biometric_driver

@@ -20,11 +20,16 @@ class WineSessionClipboard;
 // clipboard is emptied as well as the X clipboard. A paste the application did not ask for is
 // offered once more, into the box cleared again; a paste it took is never made twice.
 //
-// Done only when the application took the text. Fails, with the cause, when its window is not
-// the active one (ensure_active; nothing is typed or pasted then) or the second offer was not
-// taken either. The X clipboard has no owner afterwards, whatever the outcome.
-std::expected<void, std::string> paste_exact_text(DriverDesktop& desktop, const AppWindow& app,
-                                                  const std::string& value, bool secret = false,
-                                                  WineSessionClipboard* session = nullptr);
+// Done only when the application took the text; why the first offer was not taken when it
+// took the second. Fails, with the cause, when its window is not the active one (ensure_active;
+// nothing is typed or pasted then) or the second offer was not taken either. The X clipboard
+// has no owner afterwards, whatever the outcome.
+struct PasteDone {
+    std::string first_offer_missed;  // empty when the first offer was taken
+};
+std::expected<PasteDone, std::string> paste_exact_text(DriverDesktop& desktop, const AppWindow& app,
+                                                       const std::string& value,
+                                                       bool secret = false,
+                                                       WineSessionClipboard* session = nullptr);
 
 }  // namespace kps::biometric_driver

@@ -60,15 +60,22 @@ std::unexpected<std::string> failure(std::string_view text, std::string_view cau
     return std::unexpected(std::string(text));
 }
 
-// One paste of the drive, named for the failure's cause line.
+// One paste of the drive, named in the lines for the staff: the failure's cause, and a paste
+// that FRISTA took only when it was offered again.
 std::expected<void, std::string> paste_step(DriverDesktop& desktop, const AppWindow& app,
                                             WineSessionClipboard* session, std::string_view step,
                                             const std::string& value, bool secret,
                                             std::string_view failure_text) {
     const auto pasted = paste_exact_text(desktop, app, value, secret, session);
-    if (pasted) return {};
-    return failure(failure_text,
-                   "FRISTA did not take the " + std::string(step) + " paste: " + pasted.error());
+    const std::string paste = "the " + std::string(step) + " paste";
+    if (!pasted)
+        return failure(failure_text, "FRISTA did not take " + paste + ": " + pasted.error());
+    if (!pasted->first_offer_missed.empty()) {
+        std::fprintf(stderr,
+                     "kps-biometric-driver: FRISTA took %s when it was offered again (%s)\n",
+                     paste.c_str(), pasted->first_offer_missed.c_str());
+    }
+    return {};
 }
 
 bool excluded_class(std::string_view window_class) {
