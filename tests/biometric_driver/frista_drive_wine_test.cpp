@@ -66,8 +66,7 @@ class FristaDriveWine : public tools::WineSessionSuite {
     // clipboard process): the next Wine program starts a fresh one.
     void end_session() {
         platform::kill_processes_named("frista");
-        tools::run_process({"wineserver", "-k"}, prefix_->env());
-        EXPECT_TRUE(eventually([] { return platform::processes_named("frista").empty(); }));
+        prefix_->end_session();
     }
 
     std::map<std::string, std::string> env(std::map<std::string, std::string> extra = {}) const {
