@@ -249,14 +249,8 @@ bool ClipboardOffer::serve_until(const std::function<bool(const Progress&)>& don
 void ClipboardOffer::release() {
     if (!text_) return;
     const x11::Connection& c = *connection_;
-    Serving serving{.text = *text_,
-                    .secret = secret_,
-                    .blank = blank_,
-                    .recipient = recipient_,
-                    .taken_at = taken_at_,
-                    .progress = progress_};
     // Requests that came meanwhile are still answered: their requestors wait for an answer.
-    handle_events(c, &serving);
+    serve_until([](const Progress&) { return true; }, std::chrono::milliseconds(0));
     if (!progress_.lost) {
         xcb_set_selection_owner(c.xcb, XCB_NONE, c.atoms[x11::kClipboard], taken_at_);
     }

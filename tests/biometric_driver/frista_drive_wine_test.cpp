@@ -22,6 +22,7 @@
 
 #include "desktop_steps.h"
 #include "eventually.h"
+#include "fake_app_log.h"
 #include "platform/process_table.h"
 #include "run_process.h"
 #include "running_process.h"
@@ -53,9 +54,10 @@ class FristaDriveWine : public tools::WineSessionSuite {
         ASSERT_NE(display_, nullptr);
         requestor_ =
             XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
-        log_ =
+        log_ = FakeAppLog(
             prefix_->folder() /
-            (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".log");
+            (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             ".log"));
     }
     void TearDown() override {
         end_session();
@@ -71,7 +73,7 @@ class FristaDriveWine : public tools::WineSessionSuite {
 
     std::map<std::string, std::string> env(std::map<std::string, std::string> extra = {}) const {
         extra.insert(prefix_->env().begin(), prefix_->env().end());
-        extra.try_emplace("KPS_FAKE_BIO_LOG", log_.string());
+        extra.try_emplace("KPS_FAKE_BIO_LOG", log_.path().string());
         return extra;
     }
 
@@ -90,27 +92,14 @@ class FristaDriveWine : public tools::WineSessionSuite {
         return tools::run_process(argv, env(std::move(extra)), "", input);
     }
 
-    std::vector<std::string> log_lines() const {
-        std::vector<std::string> lines;
-        std::ifstream in(log_);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-    std::string log_text() const {
-        std::string text;
-        for (const auto& line : log_lines()) text += line + "\n";
-        return text;
-    }
-    long count(const std::string& line) const { return std::ranges::count(log_lines(), line); }
-
     // What a Windows program of the same Wine session pastes, as notepad's Control+V would.
     std::string wine_session_paste() const {
         const long before = std::ranges::count_if(
-            log_lines(), [](const std::string& l) { return l.starts_with("clipboard "); });
+            log_.lines(), [](const std::string& l) { return l.starts_with("clipboard "); });
         tools::RunningProcess reader({"wine", kClipboardReader.string()}, env());
         EXPECT_EQ(reader.wait_exit(tools::kReadyLimit), 0) << "the clipboard reader did not end";
         std::vector<std::string> read;
-        for (const auto& line : log_lines()) {
+        for (const auto& line : log_.lines()) {
             if (line.starts_with("clipboard ")) read.push_back(line.substr(10));
         }
         return static_cast<long>(read.size()) > before ? read.back() : "(nothing read)";
@@ -125,11 +114,11 @@ class FristaDriveWine : public tools::WineSessionSuite {
 
     // Each value reached its own box once, and was never pasted twice into it.
     void expect_each_value_once(bool login, bool card) {
-        const auto lines = log_lines();
-        EXPECT_EQ(count("text user " + kUser), login ? 1 : 0) << log_text();
-        EXPECT_EQ(count("text password " + kPassword), login ? 1 : 0) << log_text();
-        EXPECT_EQ(count(kLoggedIn), login ? 1 : 0) << log_text();
-        EXPECT_EQ(count("card " + kCard), card ? 1 : 0) << log_text();
+        const auto lines = log_.lines();
+        EXPECT_EQ(log_.count("text user " + kUser), login ? 1 : 0) << log_.text();
+        EXPECT_EQ(log_.count("text password " + kPassword), login ? 1 : 0) << log_.text();
+        EXPECT_EQ(log_.count(kLoggedIn), login ? 1 : 0) << log_.text();
+        EXPECT_EQ(log_.count("card " + kCard), card ? 1 : 0) << log_.text();
         for (const auto& line : lines) {
             if (line.find(kPassword) != std::string::npos) {
                 EXPECT_TRUE(line.starts_with("text password ") || line == kLoggedIn)
@@ -140,7 +129,7 @@ class FristaDriveWine : public tools::WineSessionSuite {
 
     Display* display_ = nullptr;
     Window requestor_ = None;
-    fs::path log_;
+    FakeAppLog log_{""};
 };
 
 // Cold drives, one after another: FRISTA and its Wine session started afresh by each drive,
@@ -149,9 +138,9 @@ TEST_F(FristaDriveWine, EveryColdDriveLogsInAndEntersTheCard) {
     for (int round = 1; round <= 10; ++round) {
         SCOPED_TRACE("cold drive " + std::to_string(round));
         end_session();
-        fs::remove(log_);
+        log_.clear();
         const auto result = drive(kCard);
-        ASSERT_EQ(result.exit_code, 0) << result.err << log_text();
+        ASSERT_EQ(result.exit_code, 0) << result.err << log_.text();
         EXPECT_EQ(result.err, "");
         expect_each_value_once(true, true);
         expect_clipboards_empty();
@@ -164,13 +153,13 @@ TEST_F(FristaDriveWine, EveryWarmUpAndPatientDriveAfterItSucceed) {
     for (int round = 1; round <= 10; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         end_session();
-        fs::remove(log_);
+        log_.clear();
         const auto warm_up = drive("");
-        ASSERT_EQ(warm_up.exit_code, 0) << warm_up.err << log_text();
+        ASSERT_EQ(warm_up.exit_code, 0) << warm_up.err << log_.text();
         expect_each_value_once(true, false);
         expect_clipboards_empty();
         const auto patient = drive(kCard);
-        ASSERT_EQ(patient.exit_code, 0) << patient.err << log_text();
+        ASSERT_EQ(patient.exit_code, 0) << patient.err << log_.text();
         EXPECT_EQ(patient.err, "");
         expect_each_value_once(true, true);
         expect_clipboards_empty();
@@ -181,13 +170,13 @@ TEST_F(FristaDriveWine, EveryWarmUpAndPatientDriveAfterItSucceed) {
 // the box cleared again, and the login goes on.
 TEST_F(FristaDriveWine, APasteFristaMissedIsOfferedOnceMore) {
     end_session();
-    fs::remove(log_);
+    log_.clear();
     const auto result = drive(kCard, {{"KPS_FAKE_BIO_IGNORE_PASTES", "password 1"}});
-    ASSERT_EQ(result.exit_code, 0) << result.err << log_text();
+    ASSERT_EQ(result.exit_code, 0) << result.err << log_.text();
     EXPECT_EQ(result.err,
               "kps-biometric-driver: FRISTA took the password paste when it was offered again (it "
               "did not ask for the text within 10 s)\n");
-    EXPECT_EQ(count("paste ignored password"), 1) << log_text();
+    EXPECT_EQ(log_.count("paste ignored password"), 1) << log_.text();
     expect_each_value_once(true, true);
     expect_clipboards_empty();
 }
@@ -196,14 +185,14 @@ TEST_F(FristaDriveWine, APasteFristaMissedIsOfferedOnceMore) {
 // before the failure text; nothing of it stays on either clipboard.
 TEST_F(FristaDriveWine, APasteFristaNeverTakesFailsNamingTheStep) {
     end_session();
-    fs::remove(log_);
+    log_.clear();
     const auto result = drive(
         kCard, {{"KPS_FAKE_BIO_START", "dashboard"}, {"KPS_FAKE_BIO_IGNORE_PASTES", "card 3"}});
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.err,
               "kps-biometric-driver: FRISTA did not take the card number paste: it did not ask "
               "for the text within 10 s (offered twice)\nJendela dashboard FRISTA tidak aktif\n");
-    EXPECT_EQ(count("paste ignored card"), 2) << log_text();
+    EXPECT_EQ(log_.count("paste ignored card"), 2) << log_.text();
     expect_each_value_once(false, false);
     expect_clipboards_empty();
 }
@@ -213,8 +202,8 @@ TEST_F(FristaDriveWine, APasteFristaNeverTakesFailsNamingTheStep) {
 TEST_F(FristaDriveWine, AfterALoginNotepadDoesNotPasteThePassword) {
     end_session();
     const auto login = drive("");
-    ASSERT_EQ(login.exit_code, 0) << login.err << log_text();
-    ASSERT_EQ(count(kLoggedIn), 1) << log_text();
+    ASSERT_EQ(login.exit_code, 0) << login.err << log_.text();
+    ASSERT_EQ(log_.count(kLoggedIn), 1) << log_.text();
 
     tools::RunningProcess notepad_process({"wine", "notepad"}, env());
     AppWindow notepad;
