@@ -1,10 +1,12 @@
 #include "platform/x11_clipboard.h"
 
 #include <poll.h>
+#include <string.h>
 #include <xcb/res.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -18,14 +20,14 @@ using x11::Reply;
 
 constexpr std::string_view kSecretHint = "secret";
 
-// One offer of a text while its paste runs.
+// The text held and what has become of it, while it is offered.
 struct Serving {
     const std::string& text;
     bool secret = false;  // served to recipients alone
+    bool blank = false;   // nothing but the targets and the time is offered
     const ClipboardOffer::Recipient& recipient;
     xcb_timestamp_t taken_at = XCB_CURRENT_TIME;
-    bool delivered = false;
-    bool lost = false;  // another program took the selection
+    ClipboardOffer::Progress& progress;
 };
 
 // The process of the client that created `window`, as the X server knows it from its local
@@ -74,13 +76,19 @@ void answer(const x11::Connection& c, Serving& serving,
     const bool text_target = request.target == c.atoms[x11::kUtf8String] ||
                              request.target == XCB_ATOM_STRING ||
                              request.target == c.atoms[x11::kText];
-    const bool recipient = text_target && is_recipient(c, serving, request.requestor);
+    const bool recipient = is_recipient(c, serving, request.requestor);
+    if (recipient) {
+        serving.progress.recipient_asked = true;
+        serving.progress.last_recipient_request = std::chrono::steady_clock::now();
+    }
     if (request.selection != c.atoms[x11::kClipboard]) {
         notify(c, request, XCB_NONE);
     } else if (request.target == c.atoms[x11::kTargets]) {
-        std::vector<xcb_atom_t> targets = {c.atoms[x11::kTargets], c.atoms[x11::kTimestamp],
-                                           c.atoms[x11::kUtf8String], XCB_ATOM_STRING,
-                                           c.atoms[x11::kText]};
+        std::vector<xcb_atom_t> targets = {c.atoms[x11::kTargets], c.atoms[x11::kTimestamp]};
+        if (!serving.blank) {
+            targets.insert(targets.end(),
+                           {c.atoms[x11::kUtf8String], XCB_ATOM_STRING, c.atoms[x11::kText]});
+        }
         if (serving.secret) targets.push_back(c.atoms[x11::kPasswordHint]);
         xcb_change_property(c.xcb, XCB_PROP_MODE_REPLACE, request.requestor, property,
                             XCB_ATOM_ATOM, 32, static_cast<uint32_t>(targets.size()),
@@ -95,7 +103,7 @@ void answer(const x11::Connection& c, Serving& serving,
                             XCB_ATOM_STRING, 8, static_cast<uint32_t>(kSecretHint.size()),
                             kSecretHint.data());
         notify(c, request, property);
-    } else if (text_target && (recipient || !serving.secret)) {
+    } else if (text_target && !serving.blank && (recipient || !serving.secret)) {
         // STRING is Latin-1 by the book; the values pasted here (user names, passwords, card
         // numbers) are handed over byte for byte, which keeps ASCII exact.
         const xcb_atom_t type = request.target == XCB_ATOM_STRING ? xcb_atom_t{XCB_ATOM_STRING}
@@ -103,7 +111,7 @@ void answer(const x11::Connection& c, Serving& serving,
         xcb_change_property(c.xcb, XCB_PROP_MODE_REPLACE, request.requestor, property, type, 8,
                             static_cast<uint32_t>(serving.text.size()), serving.text.data());
         notify(c, request, property);
-        serving.delivered = serving.delivered || recipient;
+        if (recipient) serving.progress.delivered = true;
     } else {
         // Anything else (MULTIPLE, a clipboard manager's SAVE_TARGETS, a secret asked for by
         // any other client than a recipient) is refused.
@@ -128,7 +136,7 @@ std::optional<xcb_timestamp_t> handle_events(const x11::Connection& c, Serving* 
                 break;
             }
             case XCB_SELECTION_CLEAR:
-                if (serving != nullptr) serving->lost = true;
+                if (serving != nullptr) serving->progress.lost = true;
                 break;
             case XCB_PROPERTY_NOTIFY:
                 property_time = reinterpret_cast<xcb_property_notify_event_t*>(event)->time;
@@ -170,7 +178,9 @@ xcb_window_t selection_owner(const x11::Connection& c, xcb_atom_t selection) {
 ClipboardOffer::ClipboardOffer(std::unique_ptr<x11::Connection> connection, std::uint32_t window)
     : connection_(std::move(connection)), window_(window) {}
 
-ClipboardOffer::~ClipboardOffer() = default;
+ClipboardOffer::~ClipboardOffer() {
+    release();
+}
 
 std::unique_ptr<ClipboardOffer> ClipboardOffer::open() {
     auto c = x11::connect();
@@ -185,32 +195,70 @@ std::unique_ptr<ClipboardOffer> ClipboardOffer::open() {
     return std::unique_ptr<ClipboardOffer>(new ClipboardOffer(std::move(c), window));
 }
 
-bool ClipboardOffer::paste(const std::string& text, bool secret, const Recipient& recipient,
-                           const std::function<bool()>& paste, std::chrono::milliseconds settle,
-                           std::chrono::milliseconds limit) {
-    const x11::Connection& c = *connection_;
-    Serving serving{.text = text, .secret = secret, .recipient = recipient};
-    serving.taken_at = server_time(c, window_);
-    xcb_set_selection_owner(c.xcb, window_, c.atoms[x11::kClipboard], serving.taken_at);
-    if (selection_owner(c, c.atoms[x11::kClipboard]) != window_) return false;
+bool ClipboardOffer::take_blank(Recipient recipient) {
+    if (!take({}, false, std::move(recipient))) return false;
+    blank_ = true;
+    return true;
+}
 
-    const bool asked = paste();
-    const auto start = std::chrono::steady_clock::now();
-    while (asked) {
-        handle_events(c, &serving);
-        const auto elapsed = std::chrono::steady_clock::now() - start;
-        if (serving.lost || elapsed >= limit || (serving.delivered && elapsed >= settle)) break;
-        if (xcb_connection_has_error(c.xcb)) return false;
-        wait_for_events(c, std::chrono::duration_cast<std::chrono::milliseconds>(
-                               (serving.delivered ? settle : limit) - elapsed));
+bool ClipboardOffer::take(const std::string& text, bool secret, Recipient recipient) {
+    release();
+    const x11::Connection& c = *connection_;
+    text_ = text;
+    secret_ = secret;
+    blank_ = false;
+    recipient_ = std::move(recipient);
+    progress_ = {};
+    const xcb_window_t before = selection_owner(c, c.atoms[x11::kClipboard]);
+    if (before != XCB_NONE && before != window_) {
+        const std::optional<pid_t> pid = client_pid(c, before);
+        progress_.taken_from_recipient = pid && recipient_(*pid);
     }
-    // Another program that took the selection meanwhile keeps it.
-    if (!serving.lost) {
-        xcb_set_selection_owner(c.xcb, XCB_NONE, c.atoms[x11::kClipboard], serving.taken_at);
+    taken_at_ = server_time(c, window_);
+    xcb_set_selection_owner(c.xcb, window_, c.atoms[x11::kClipboard], taken_at_);
+    if (selection_owner(c, c.atoms[x11::kClipboard]) == window_) return true;
+    // Another owner's later claim stood: it is left alone.
+    progress_.lost = true;
+    release();
+    return false;
+}
+
+bool ClipboardOffer::serve_until(const std::function<bool(const Progress&)>& done,
+                                 std::chrono::milliseconds limit) {
+    using namespace std::chrono_literals;
+    // How often `done` is asked while nothing arrives: it may watch more than this connection.
+    constexpr auto kRecheck = 10ms;
+    if (!text_) return false;
+    const x11::Connection& c = *connection_;
+    Serving serving{.text = *text_,
+                    .secret = secret_,
+                    .blank = blank_,
+                    .recipient = recipient_,
+                    .taken_at = taken_at_,
+                    .progress = progress_};
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        handle_events(c, &serving);
+        if (done(progress_)) return true;
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (progress_.lost || left <= 0ms || xcb_connection_has_error(c.xcb)) return false;
+        wait_for_events(c, std::min(kRecheck, std::chrono::ceil<std::chrono::milliseconds>(left)));
+    }
+}
+
+void ClipboardOffer::release() {
+    if (!text_) return;
+    const x11::Connection& c = *connection_;
+    // Requests that came meanwhile are still answered: their requestors wait for an answer.
+    serve_until([](const Progress&) { return true; }, std::chrono::milliseconds(0));
+    if (!progress_.lost) {
+        xcb_set_selection_owner(c.xcb, XCB_NONE, c.atoms[x11::kClipboard], taken_at_);
     }
     c.sync();
     handle_events(c, nullptr);
-    return serving.delivered;
+    explicit_bzero(text_->data(), text_->size());
+    text_.reset();
+    recipient_ = nullptr;
 }
 
 }  // namespace kps::platform

@@ -23,6 +23,7 @@ class ClipboardOffer {
   public:
     // None when DISPLAY names no reachable server.
     static std::unique_ptr<ClipboardOffer> open();
+    // Gives up a selection still held.
     ~ClipboardOffer();
     ClipboardOffer(const ClipboardOffer&) = delete;
     ClipboardOffer& operator=(const ClipboardOffer&) = delete;
@@ -32,22 +33,51 @@ class ClipboardOffer {
     // server cannot name never counts.
     using Recipient = std::function<bool(pid_t)>;
 
-    // Owns CLIPBOARD with `text`, calls `paste` (which makes the target program ask for it,
-    // e.g. by pressing Control+V, and returns false when it did not), serves the requests for
-    // at least `settle`, and up to `limit` until a recipient's request has been served, then
-    // gives up the selection. A `secret` is marked for clipboard managers and served to
-    // recipients alone; any other text is served to every requestor, but only a recipient's
-    // request makes the paste done. False when the selection could not be taken, `paste`
-    // returned false or no recipient received the text within `limit`.
-    bool paste(const std::string& text, bool secret, const Recipient& recipient,
-               const std::function<bool()>& paste, std::chrono::milliseconds settle,
-               std::chrono::milliseconds limit);
+    // What has become of the text since it was taken.
+    struct Progress {
+        // A recipient's window owned the selection when it was taken.
+        bool taken_from_recipient = false;
+        // A recipient asked for anything (the list of targets included), and when it last did.
+        bool recipient_asked = false;
+        std::chrono::steady_clock::time_point last_recipient_request;
+        // A recipient received the text.
+        bool delivered = false;
+        // Another program took the selection.
+        bool lost = false;
+    };
+
+    // Owns CLIPBOARD with `text` until release(): a `secret` is marked for clipboard managers
+    // and served to recipients alone; any other text is served to every requestor, but only a
+    // recipient's request counts as delivered. False when the selection could not be taken.
+    bool take(const std::string& text, bool secret, Recipient recipient);
+    // Owns CLIPBOARD offering nothing until release(): a program that follows the X clipboard
+    // (Wine's clipboard process) empties its own copy on taking it up.
+    bool take_blank(Recipient recipient);
+
+    // Answers requests until `done` holds (asked after each batch of requests, and every 10 ms
+    // in between), the selection is lost or `limit` has passed; the last answer of `done`.
+    bool serve_until(const std::function<bool(const Progress&)>& done,
+                     std::chrono::milliseconds limit);
+
+    const Progress& progress() const { return progress_; }
+
+    // Gives up the selection unless another program took it meanwhile (that one keeps it),
+    // forgets the text and refuses every request that still comes for it. Nothing when no text
+    // is held.
+    void release();
 
   private:
     explicit ClipboardOffer(std::unique_ptr<x11::Connection> connection, std::uint32_t window);
 
     std::unique_ptr<x11::Connection> connection_;
     std::uint32_t window_;
+    // The text offered and how; none between offers.
+    std::optional<std::string> text_;
+    bool secret_ = false;
+    bool blank_ = false;
+    Recipient recipient_;
+    std::uint32_t taken_at_ = 0;
+    Progress progress_;
 };
 
 }  // namespace kps::platform

@@ -628,10 +628,13 @@ TEST_F(BiometricDriverX11, AWindowKeptAboveTheClickPointGetsNoClick) {
     XFlush(display_);
 }
 
-// A paste the application never asks for is not done: the drive stops with its failure text.
+// A paste the application never asks for is not done: after its second offer the drive stops
+// with its failure text, the step and its cause named on the line before.
 TEST_F(BiometricDriverX11, APasteNobodyTakesFailsTheDrive) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"frista", "Jendela login FRISTA tidak aktif"},
+        {"frista",
+         "kps-biometric-driver: FRISTA did not take the user name paste: it did not ask for the "
+         "text within 10 s (offered twice)\nJendela login FRISTA tidak aktif"},
     };
     for (const auto& [app, failure] : cases) {
         SCOPED_TRACE(app);

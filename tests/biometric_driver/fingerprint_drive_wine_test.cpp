@@ -37,7 +37,6 @@
 #include "running_process.h"
 #include "scoped_env.h"
 #include "wine_session_suite.h"
-#include "x_clipboard_text.h"
 #include "x_properties.h"
 
 namespace kps::biometric_driver {
@@ -552,72 +551,6 @@ TEST_F(FingerprintDriveWine, WindowsAboveTheApplicationGetNothing) {
     std::string frista_text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(frista_text, "start env=none\ndashboard\ncard 0004444444444\n")
         << "FRISTA got input meant for the fingerprint application";
-}
-
-// FRISTA under Wine takes the officer's values by pastes, which pass through its Wine
-// session's own clipboard; after the login that clipboard no longer holds the password: Wine's
-// notepad of the same prefix pastes nothing over a text typed into it.
-TEST_F(FingerprintDriveWine, AfterAFristaLoginUnderWineNotepadDoesNotPasteThePassword) {
-    const fs::path frista = KPS_FAKE_BIOMETRIC_WIN_DIR "/frista.exe";
-    // Wine takes a paste in its own time; on a loaded machine a drive may stop with its failure
-    // text before FRISTA took one (and leave it on its login form): the login is what is needed
-    // here, so the drive is made again until it is done.
-    tools::ProcessResult login;
-    EXPECT_TRUE(eventually([&] {
-        login = tools::run_process({KPS_DRIVER_PATH, "frista", "warm-up"}, env(), "",
-                                   driver_input("", kPassword, frista));
-        return login.exit_code == 0;
-    })) << login.err
-        << log_text();
-    ASSERT_TRUE(logged("login user=" + kUser + " password=" + kPassword + " ok")) << log_text();
-
-    started_.push_back(std::make_unique<tools::RunningProcess>(
-        std::vector<std::string>{"wine", "notepad"}, env()));
-    AppWindow notepad;
-    ASSERT_TRUE(eventually([&] {
-        for (unsigned long id : tools::property_longs(display_, DefaultRootWindow(display_),
-                                                      "_NET_CLIENT_LIST", XA_WINDOW)) {
-            const auto pid = tools::property_longs(display_, id, "_NET_WM_PID", XA_CARDINAL);
-            if (!pid.empty() &&
-                platform::program_name_of(static_cast<pid_t>(pid[0])) == "notepad") {
-                notepad = {id, static_cast<pid_t>(pid[0])};
-            }
-        }
-        return notepad.id != 0;
-    })) << "notepad's window did not show";
-    auto desktop = open_desktop();
-    ASSERT_TRUE(desktop.has_value());
-    const Window own =
-        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
-    namespace keysym = platform::keysym;
-    const std::string marker = "penanda";
-    std::optional<std::string> copied;
-    // A notepad just shown may not take keys yet: the round is made again until its text comes
-    // back out. Its keys: the marker typed (no clipboard), selected, Control+V over it, and the
-    // whole text copied back out through Wine's clipboard.
-    const bool read = eventually(
-        [&] {
-            if (!ensure_active(*desktop, notepad)) return false;
-            desktop->windows.press_keys({keysym::kControl, keysym::kA});
-            desktop->windows.press_keys({keysym::kBackSpace});
-            for (const char c : marker)
-                desktop->windows.press_keys({static_cast<std::uint32_t>(c)});
-            desktop->windows.press_keys({keysym::kControl, keysym::kA});
-            desktop->windows.press_keys({keysym::kControl, 0x76});  // v
-            desktop->windows.press_keys({keysym::kControl, keysym::kA});
-            desktop->windows.press_keys({keysym::kControl, 0x63});  // c
-            desktop->windows.sync();
-            const auto deadline = std::chrono::steady_clock::now() + 10s;
-            while (std::chrono::steady_clock::now() < deadline) {
-                copied = tools::clipboard_text(display_, own);
-                if (copied == marker || copied == kPassword) return true;
-                std::this_thread::sleep_for(50ms);
-            }
-            return false;
-        },
-        100ms);
-    ASSERT_TRUE(read) << "notepad's text never came back out";
-    EXPECT_EQ(copied, marker) << "notepad pasted the password from the Wine session's clipboard";
 }
 
 // The lock is the X server's, whichever of this computer's addresses DISPLAY names it by.

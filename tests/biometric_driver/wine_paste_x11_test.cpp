@@ -21,11 +21,12 @@
 #include <thread>
 #include <vector>
 
-#include "desktop_steps.h"
 #include "eventually.h"
+#include "exact_paste.h"
 #include "platform/x11_desktop.h"
 #include "run_process.h"
 #include "running_process.h"
+#include "wine_clipboard.h"
 #include "wine_prefix.h"
 #include "x_clipboard_text.h"
 #include "x_properties.h"
@@ -145,15 +146,14 @@ TEST_F(WinePasteX11, ThePasswordReachesNotepadThroughItsWineSessionAndNoOtherCli
 
     ClipboardReader reader;
     ASSERT_TRUE(tools::eventually([&] { return reader.ready(); }));
-    // A plain value is served to every client: the reader was in a position to take it. A
-    // notepad just shown may not take keys yet (Wine gives it the focus in its own time), and a
-    // loaded machine may hold Wine past a paste's limit: each paste is made until it is taken,
-    // which the box is cleared for every time.
-    EXPECT_TRUE(tools::eventually([&] { return paste_exact_text(*desktop, app, kUser); }))
-        << "notepad did not take the user name";
-    // The password replaces it and goes to notepad alone.
-    EXPECT_TRUE(tools::eventually([&] { return paste_exact_text(*desktop, app, kPassword, true); }))
-        << "notepad did not take the password";
+    // A plain value is served to every client: the reader was in a position to take it. The
+    // password replaces it and goes to notepad alone.
+    const auto session = WineSessionClipboard::of(app.pid);
+    ASSERT_NE(session, nullptr);
+    const auto user = paste_exact_text(*desktop, app, kUser, false, session.get());
+    EXPECT_TRUE(user) << user.error();
+    const auto password = paste_exact_text(*desktop, app, kPassword, true, session.get());
+    EXPECT_TRUE(password) << password.error();
     reader.stop();
     EXPECT_GE(std::ranges::count(reader.texts(), kUser), 1) << "the reader never read a paste";
     EXPECT_EQ(std::ranges::count(reader.texts(), kPassword), 0) << "another client got it";

@@ -1,7 +1,12 @@
 #include "wine_prefix.h"
 
+#include <signal.h>
 #include <stdlib.h>
 
+#include <fstream>
+#include <vector>
+
+#include "eventually.h"
 #include "run_process.h"
 #include "running_process.h"
 
@@ -29,8 +34,40 @@ std::unique_ptr<WinePrefix> WinePrefix::make(std::string& error) {
     return prefix;
 }
 
-WinePrefix::~WinePrefix() {
+namespace {
+
+// The processes whose environment names `prefix` as their WINEPREFIX.
+std::vector<pid_t> processes_in(const std::string& prefix) {
+    std::vector<pid_t> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream environ(entry.path() / "environ", std::ios::binary);
+        for (std::string variable; std::getline(environ, variable, '\0');) {
+            if (variable == "WINEPREFIX=" + prefix) {
+                found.push_back(static_cast<pid_t>(std::stol(name)));
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+void WinePrefix::end_session() const {
     run_process({"wineserver", "-k"}, env_);
+    const std::string prefix = env_.at("WINEPREFIX");
+    eventually([&] {
+        const auto left = processes_in(prefix);
+        for (const pid_t pid : left) kill(pid, SIGKILL);
+        return left.empty();
+    });
+}
+
+WinePrefix::~WinePrefix() {
+    end_session();
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
 }

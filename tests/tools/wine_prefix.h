@@ -1,6 +1,7 @@
 // A Wine prefix of a test's own, made with wineboot on the current DISPLAY: a prefix's Wine
 // session (its desktop and clipboard process) lives on the display it was started on, so the
-// prefix is made once that display is up. Ended (wineserver -k) and removed when destroyed.
+// prefix is made once that display is up. Its session is ended and the prefix removed when
+// destroyed.
 #pragma once
 
 #include <filesystem>
@@ -23,6 +24,11 @@ class WinePrefix {
     const std::map<std::string, std::string>& env() const { return env_; }
     // A folder of the test's own beside the prefix.
     const std::filesystem::path& folder() const { return folder_; }
+
+    // Ends the prefix's Wine session: its wineserver and every process still running in the
+    // prefix (a Wine process caught starting up outlives `wineserver -k`, and would keep the
+    // output pipes of whoever started it open); the next Wine program starts a fresh session.
+    void end_session() const;
 
   private:
     WinePrefix() = default;

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cmath>
 
-#include "paste_recipients.h"
 #include "timing.h"
 
 namespace kps::biometric_driver {
@@ -13,14 +12,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace keysym = platform::keysym;
 
-// A paste ends with 30 ms and 50 ms pauses before the clipboard is cleared. X11 pastes ask the
-// selection's owner, so the text is served through those pauses and, if the application has
-// not asked for it by then, for up to 10 s more: under Wine the keys and the request go
-// through the program and its session's explorer.exe, which a loaded machine may schedule late,
-// and a paste given up too early would leave Wine pasting the clipboard's earlier text. Not
-// scaled: it is Wine and the X server that are waited for.
-constexpr milliseconds kPasteSettle = 30ms + 50ms;
-constexpr milliseconds kPasteLimit = 10000ms;
 // The window manager's time to show a window as asked: the 2 s the application's own boxes
 // are given to come up. Not scaled: it is the window manager that is waited for.
 constexpr milliseconds kWindowManagerLimit = 2000ms;
@@ -115,26 +106,6 @@ bool click_relative(DriverDesktop& desktop, platform::XWindowId window, double x
     desktop.windows.left_button(false);
     pause(30ms);
     return true;
-}
-
-bool paste_exact_text(DriverDesktop& desktop, const AppWindow& app, const std::string& value,
-                      bool secret) {
-    if (value.empty()) return true;
-    if (!ensure_active(desktop, app)) return false;
-    desktop.windows.press_keys({keysym::kControl, keysym::kA});
-    desktop.windows.press_keys({keysym::kBackSpace});
-    pause(25ms);
-    // The focus may have moved while the clipboard was being taken: the paste key is pressed
-    // only into the application's window. The paste is done when the application (or, under
-    // Wine, its session's clipboard process) has received the text.
-    return desktop.clipboard->paste(
-        value, secret, [&](pid_t requestor) { return takes_pastes_for(app.pid, requestor); },
-        [&] {
-            if (!is_active(desktop, app.id)) return false;
-            desktop.windows.press_keys({keysym::kControl, keysym::kV});
-            return true;
-        },
-        kPasteSettle, kPasteLimit);
 }
 
 bool press_key(DriverDesktop& desktop, const AppWindow& app, std::uint32_t keysym) {

@@ -1,7 +1,6 @@
 // The window and input steps both drives share, over the platform's X11 layer: finding a
 // window by its title, waiting until the window manager shows a window as asked, relative
-// clicks, and key presses and exact-text pastes that reach the application's own window or
-// nothing at all.
+// clicks, and key presses that reach the application's own window or nothing at all.
 #pragma once
 
 #include <sys/types.h>
@@ -64,16 +63,6 @@ bool ensure_active(DriverDesktop& desktop, const AppWindow& app);
 // false, with no click, when it is still covered then or has gone.
 bool click_relative(DriverDesktop& desktop, platform::XWindowId window, double x, double y,
                     int min_width = 0, int min_height = 0);
-
-// Clears the focused box (Control+A, BackSpace) and pastes `value` into it through the
-// clipboard, so that no typed key carries the value and every character arrives unchanged;
-// the clipboard has no owner afterwards. Nothing for an empty value. Every key goes to the
-// application's window. True only when the application took the text (takes_pastes_for):
-// false when its window is not the active one (ensure_active; nothing is typed or pasted
-// then) or nothing of the application asked for the text within 10 s. A `secret` is marked for
-// clipboard managers and served to the application alone.
-bool paste_exact_text(DriverDesktop& desktop, const AppWindow& app, const std::string& value,
-                      bool secret = false);
 
 // Presses the key in the application's window; false, without pressing it, when that is not
 // the active window (ensure_active).

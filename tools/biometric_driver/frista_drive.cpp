@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
 #include "app_search.h"
 #include "drives.h"
+#include "exact_paste.h"
 #include "platform/process_table.h"
 #include "timing.h"
 #include "wine_clipboard.h"
@@ -50,6 +52,31 @@ struct FristaWindow {
     AppWindow app;
     std::string title;
 };
+
+// The cause behind a failure text, for the staff who read the driver's standard error.
+std::unexpected<std::string> failure(std::string_view text, std::string_view cause) {
+    std::fprintf(stderr, "kps-biometric-driver: %.*s\n", static_cast<int>(cause.size()),
+                 cause.data());
+    return std::unexpected(std::string(text));
+}
+
+// One paste of the drive, named in the lines for the staff: the failure's cause, and a paste
+// that FRISTA took only when it was offered again.
+std::expected<void, std::string> paste_step(DriverDesktop& desktop, const AppWindow& app,
+                                            WineSessionClipboard* session, std::string_view step,
+                                            const std::string& value, bool secret,
+                                            std::string_view failure_text) {
+    const auto pasted = paste_exact_text(desktop, app, value, secret, session);
+    const std::string paste = "the " + std::string(step) + " paste";
+    if (!pasted)
+        return failure(failure_text, "FRISTA did not take " + paste + ": " + pasted.error());
+    if (!pasted->first_offer_missed.empty()) {
+        std::fprintf(stderr,
+                     "kps-biometric-driver: FRISTA took %s when it was offered again (%s)\n",
+                     paste.c_str(), pasted->first_offer_missed.c_str());
+    }
+    return {};
+}
 
 bool excluded_class(std::string_view window_class) {
     // WM_CLASS holds the instance and the class name, joined by a blank.
@@ -160,7 +187,8 @@ void close_own_popups(DriverDesktop& desktop, pid_t frista) {
 }
 
 std::expected<FristaWindow, std::string> log_in(DriverDesktop& desktop, FristaWindow window,
-                                                const DriverInputs& inputs) {
+                                                const DriverInputs& inputs,
+                                                WineSessionClipboard* session) {
     const auto inactive = [] { return std::unexpected(std::string(kLoginInactive)); };
     close_own_popups(desktop, window.app.pid);
     center_window(desktop, window.app.id, kLoginSize);
@@ -169,14 +197,18 @@ std::expected<FristaWindow, std::string> log_in(DriverDesktop& desktop, FristaWi
         return std::unexpected(front.error());
     }
     if (!click_relative(desktop, window.app.id, 0.50, 0.42)) return inactive();  // user box
-    if (!paste_exact_text(desktop, window.app, inputs.officer_user)) return inactive();
+    if (auto pasted = paste_step(desktop, window.app, session, "user name", inputs.officer_user,
+                                 false, kLoginInactive);
+        !pasted) {
+        return std::unexpected(pasted.error());
+    }
     if (!press_key(desktop, window.app, keysym::kTab)) return inactive();
     pause(100ms);
-    const bool pasted = paste_exact_text(desktop, window.app, inputs.officer_password, true);
-    // Whatever became of the paste, the password must not stay on the clipboard of FRISTA's
-    // Wine session, where any program of that session could paste it again.
-    empty_wine_clipboard(window.app.pid);
-    if (!pasted) return inactive();
+    if (auto pasted = paste_step(desktop, window.app, session, "password", inputs.officer_password,
+                                 true, kLoginInactive);
+        !pasted) {
+        return std::unexpected(pasted.error());
+    }
     // The login button, pressed once.
     if (!click_relative(desktop, window.app.id, 0.50, 0.74)) return inactive();
 
@@ -205,8 +237,11 @@ void close_result_popups(DriverDesktop& desktop) {
 std::expected<void, std::string> drive_frista(DriverDesktop& desktop, const DriverInputs& inputs) {
     auto window = find_or_start(desktop, inputs);
     if (!window) return std::unexpected(window.error());
+    // Under Wine the pastes go through FRISTA's Wine session, seen through the Windows helper,
+    // which starts meanwhile.
+    const auto session = WineSessionClipboard::of(window->app.pid);
     if (is_login(*window)) {
-        window = log_in(desktop, *window, inputs);
+        window = log_in(desktop, *window, inputs, session.get());
         if (!window) return std::unexpected(window.error());
     }
     close_result_popups(desktop);
@@ -221,9 +256,13 @@ std::expected<void, std::string> drive_frista(DriverDesktop& desktop, const Driv
     if (auto front = bring_forward(desktop, *window, kDashboardInactive); !front) return front;
     // The input box cannot be looked up: the click at the centre lands in it. No Enter: FRISTA
     // starts the recognition itself.
-    if (!click_relative(desktop, window->app.id, 0.50, 0.50) ||
-        !paste_exact_text(desktop, window->app, inputs.card_number)) {
+    if (!click_relative(desktop, window->app.id, 0.50, 0.50)) {
         return std::unexpected(std::string(kDashboardInactive));
+    }
+    if (auto pasted = paste_step(desktop, window->app, session.get(), "card number",
+                                 inputs.card_number, false, kDashboardInactive);
+        !pasted) {
+        return pasted;
     }
     desktop.windows.sync();
     return {};

@@ -263,4 +263,18 @@ std::expected<void, std::string> WindowsControls::clear_clipboard() {
     return done(ask({"clear-clipboard\n"}));
 }
 
+// clipboard\t<held>\t<formats>\t<text>\t<sequence>
+std::expected<WinClipboard, std::string> WindowsControls::view_clipboard() {
+    const auto line = ask({"clipboard\n"});
+    if (!line) return std::unexpected(line.error());
+    const auto parts = fields(*line);
+    WinClipboard view;
+    if (parts.size() != 5 || parts[0] != "clipboard" || !parse_flag(parts[1], view.held) ||
+        !parse(parts[2], view.formats) || !parse_flag(parts[3], view.text) ||
+        !parse(parts[4], view.sequence)) {
+        return give_up("the Windows helper is out of step: " + *line);
+    }
+    return view;
+}
+
 }  // namespace kps::biometric_driver

@@ -66,6 +66,14 @@ struct WinTopLevel {
     int height() const { return bottom - top; }
 };
 
+// The Wine session's clipboard as a Windows program sees it.
+struct WinClipboard {
+    bool held = false;  // a window has it open
+    int formats = 0;
+    bool text = false;
+    std::uint32_t sequence = 0;  // counts its changes
+};
+
 // One helper process, for one application. Every request is bounded: a helper that does not
 // answer in time is ended, and this call and every later one fail.
 class WindowsControls {
@@ -106,6 +114,9 @@ class WindowsControls {
     std::expected<void, std::string> press_enter(std::uint64_t control);
     // Empties the clipboard of the application's Wine session.
     std::expected<void, std::string> clear_clipboard();
+    // What the clipboard of the application's Wine session shows; the helper neither opens it
+    // nor takes any text from it.
+    std::expected<WinClipboard, std::string> view_clipboard();
 
   private:
     explicit WindowsControls(std::unique_ptr<platform::PipedProgram> helper);

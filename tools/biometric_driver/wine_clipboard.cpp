@@ -2,21 +2,61 @@
 
 #include <cstdio>
 
-#include "windows_controls.h"
 #include "wine_process.h"
 
 namespace kps::biometric_driver {
 
-void empty_wine_clipboard(pid_t app) {
-    if (!runs_under_wine(app)) return;
-    auto helper = WindowsControls::open(app);
-    const auto emptied = helper ? helper->clear_clipboard()
-                                : std::expected<void, std::string>(std::unexpect, helper.error());
-    if (!emptied) {
+std::unique_ptr<WineSessionClipboard> WineSessionClipboard::of(pid_t app) {
+    if (!runs_under_wine(app)) return nullptr;
+    return std::unique_ptr<WineSessionClipboard>(new WineSessionClipboard(app));
+}
+
+WineSessionClipboard::WineSessionClipboard(pid_t app)
+    : starting_(std::async(std::launch::async, [app] { return WindowsControls::open(app); })) {}
+
+// A helper still starting is waited for (its start is bounded) and then ended.
+WineSessionClipboard::~WineSessionClipboard() = default;
+
+namespace {
+
+void report_unseen(const std::string& why) {
+    std::fprintf(stderr,
+                 "kps-biometric-driver: the clipboard of the application's Wine session cannot "
+                 "be seen: %s\n",
+                 why.c_str());
+}
+
+}  // namespace
+
+WindowsControls* WineSessionClipboard::helper() {
+    if (!helper_) {
+        helper_ = starting_.get();
+        if (!*helper_) report_unseen(helper_->error());
+    }
+    return *helper_ ? &**helper_ : nullptr;
+}
+
+std::optional<WinClipboard> WineSessionClipboard::view() {
+    WindowsControls* controls = helper();
+    if (controls == nullptr) return std::nullopt;
+    auto seen = controls->view_clipboard();
+    if (seen) return *seen;
+    // A helper that failed once is not asked again.
+    report_unseen(seen.error());
+    helper_ = std::unexpected(seen.error());
+    return std::nullopt;
+}
+
+void WineSessionClipboard::clear() {
+    WindowsControls* controls = helper();
+    const auto cleared = controls != nullptr
+                             ? controls->clear_clipboard()
+                             : std::expected<void, std::string>(std::unexpect, helper_->error());
+    if (!cleared) {
         std::fprintf(stderr,
                      "kps-biometric-driver: the clipboard of the application's Wine session "
                      "could not be emptied: %s\n",
-                     emptied.error().c_str());
+                     cleared.error().c_str());
     }
 }
 

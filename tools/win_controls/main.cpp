@@ -18,7 +18,8 @@
 //   click <hwnd>                           → ok | error <why>
 //   enter <hwnd>                           → ok | error <why>
 //   clear-clipboard                        → ok | error <why>
-//   quit, or the end of the input: the helper ends.
+//   clipboard                              → clipboard\t<held 0|1>\t<format count>\t
+//       <text 0|1>\t<sequence number>
 // A text to set comes only this way, never in the arguments or the environment, and is wiped
 // once set.
 #include <windows.h>
@@ -31,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "clipboard_view.h"
 #include "control_actions.h"
 #include "control_listing.h"
 #include "request_pipe.h"
@@ -162,6 +164,12 @@ std::string move_request(std::string_view arguments) {
     return outcome(move_window(*window, *x, *y));
 }
 
+std::string describe_clipboard() {
+    const ClipboardView view = view_clipboard();
+    return "clipboard\t" + flag(view.held) + "\t" + std::to_string(view.formats) + "\t" +
+           flag(view.text) + "\t" + std::to_string(view.sequence) + "\n";
+}
+
 template <typename Action>
 std::string on_window(std::string_view arguments, Action action) {
     const auto window = window_handle(arguments);
@@ -196,6 +204,8 @@ int wmain() {
             pipe.reply(move_request(arguments));
         } else if (command == "clear-clipboard") {
             pipe.reply(outcome(clear_clipboard()));
+        } else if (command == "clipboard") {
+            pipe.reply(describe_clipboard());
         } else {
             pipe.reply("error unknown request\n");
         }

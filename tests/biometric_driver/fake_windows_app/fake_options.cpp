@@ -1,5 +1,6 @@
 #include "fake_options.h"
 
+#include <cstdlib>
 #include <cwchar>
 
 #include "fake_log.h"
@@ -16,16 +17,21 @@ POINT position_from(const std::wstring& text) {
 }  // namespace
 
 FakeOptions FakeOptions::from_environment() {
-    return FakeOptions{.start = env(L"KPS_FAKE_BIO_START"),
-                       .reject = env(L"KPS_FAKE_BIO_REJECT") == L"1",
-                       .accepted_password = env(L"KPS_FAKE_BIO_PASSWORD"),
-                       .maximised = env(L"KPS_FAKE_BIO_MAXIMISED") == L"1",
-                       .same_size = env(L"KPS_FAKE_BIO_SAME_SIZE") == L"1",
-                       .result_popup = env(L"KPS_FAKE_BIO_RESULT_POPUP") == L"1",
-                       .no_names = env(L"KPS_FAKE_BIO_NO_NAMES") == L"1",
-                       .modal_title = env(L"KPS_FAKE_BIO_MODAL"),
-                       .card_disabled = env(L"KPS_FAKE_BIO_CARD_DISABLED") == L"1",
-                       .position = position_from(env(L"KPS_FAKE_BIO_AT"))};
+    const std::wstring ignored = env(L"KPS_FAKE_BIO_IGNORE_PASTES");
+    const size_t blank = ignored.find(L' ');
+    return FakeOptions{
+        .start = env(L"KPS_FAKE_BIO_START"),
+        .reject = env(L"KPS_FAKE_BIO_REJECT") == L"1",
+        .accepted_password = env(L"KPS_FAKE_BIO_PASSWORD"),
+        .maximised = env(L"KPS_FAKE_BIO_MAXIMISED") == L"1",
+        .same_size = env(L"KPS_FAKE_BIO_SAME_SIZE") == L"1",
+        .result_popup = env(L"KPS_FAKE_BIO_RESULT_POPUP") == L"1",
+        .no_names = env(L"KPS_FAKE_BIO_NO_NAMES") == L"1",
+        .modal_title = env(L"KPS_FAKE_BIO_MODAL"),
+        .card_disabled = env(L"KPS_FAKE_BIO_CARD_DISABLED") == L"1",
+        .position = position_from(env(L"KPS_FAKE_BIO_AT")),
+        .paste_ignoring_box = ignored.substr(0, blank),
+        .pastes_to_ignore = blank == std::wstring::npos ? 0 : _wtoi(ignored.c_str() + blank + 1)};
 }
 
 }  // namespace kps::fake_win

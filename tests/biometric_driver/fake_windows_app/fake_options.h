@@ -11,6 +11,7 @@
 //                                  that title over it, its main window disabled
 //   KPS_FAKE_BIO_CARD_DISABLED=1   the fingerprint dashboard's card box is disabled
 //   KPS_FAKE_BIO_AT=<x>,<y>        the fingerprint main window opens at x,y of the screen
+//   KPS_FAKE_BIO_IGNORE_PASTES=<box> <n>   the box ignores its first n pastes
 #pragma once
 
 #include <windows.h>
@@ -30,6 +31,8 @@ struct FakeOptions {
     std::wstring modal_title;  // empty: no modal window
     bool card_disabled = false;
     POINT position{100, 100};
+    std::wstring paste_ignoring_box;
+    int pastes_to_ignore = 0;
 
     static FakeOptions from_environment();
 

@@ -1,16 +1,18 @@
 // A Windows stand-in for the insurer's biometric applications, run under Wine by the tests:
-// built as "After.exe" (the fingerprint application, 64 and 32-bit) and "frista.exe" (FRISTA),
-// it takes its part from its own file name. Its controls are the system's standard EDIT,
-// BUTTON and STATIC windows; Tab moves between them as in a dialog. It appends what it
-// receives to the file KPS_FAKE_BIO_LOG, starting with "start env=<the BIOMETRIC_* variables
-// it was given, comma-joined, or none>"; fingerprint_app.h and frista_app.h list the rest, and
-// fake_options.h how a test sets it up.
+// built as "After.exe" (the fingerprint application, 64 and 32-bit), "frista.exe" (FRISTA) and
+// "clipboard.exe" (a reader of the Wine session's clipboard, clipboard_reader.h), it takes its
+// part from its own file name. Its controls are the system's standard EDIT, BUTTON and STATIC
+// windows; Tab moves between them as in a dialog. It appends what it receives to the file
+// KPS_FAKE_BIO_LOG, starting with "start env=<the BIOMETRIC_* variables it was given,
+// comma-joined, or none>"; fingerprint_app.h and frista_app.h list the rest, and fake_options.h
+// how a test sets it up.
 #include <windows.h>
 
 #include <string>
 #include <string_view>
 
 #include "app_windows.h"
+#include "clipboard_reader.h"
 #include "fake_log.h"
 #include "fake_options.h"
 #include "fingerprint_app.h"
@@ -35,26 +37,30 @@ std::wstring biometric_variables() {
     return names.empty() ? L"none" : names;
 }
 
-bool is_fingerprint_application() {
+// The program's own file name, lower-cased.
+std::wstring own_name() {
     wchar_t path[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring name(path);
     name = name.substr(name.find_last_of(L"\\/") + 1);
     CharLowerBuffW(name.data(), static_cast<DWORD>(name.size()));
-    return name.starts_with(L"after");
+    return name;
 }
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    const std::wstring name = own_name();
+    if (name.starts_with(L"clipboard")) return read_clipboard();
     record(L"start env=" + biometric_variables());
     const FakeOptions options = FakeOptions::from_environment();
     if (options.start == L"hidden") {
         for (;;) Sleep(INFINITE);
     }
-    const bool fingerprint = is_fingerprint_application();
+    const bool fingerprint = name.starts_with(L"after");
     // FRISTA is no Windows Forms program: its controls have no names to give.
     answer_names(fingerprint && !options.no_names);
+    ignore_pastes(options.paste_ignoring_box, options.pastes_to_ignore);
     register_note_class();
     if (fingerprint) {
         start_fingerprint(options);

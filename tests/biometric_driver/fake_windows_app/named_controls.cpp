@@ -17,6 +17,8 @@ struct NamedControl {
 
 std::map<HWND, NamedControl> controls;
 bool names_answered = true;
+std::wstring paste_ignoring_box;
+int pastes_to_ignore = 0;
 
 bool is_enter_down(const MSG* message) {
     return message != nullptr && message->message == WM_KEYDOWN && message->wParam == VK_RETURN;
@@ -65,6 +67,13 @@ LRESULT CALLBACK control_proc(HWND window, UINT message, WPARAM wparam, LPARAM l
             // A single-line box beeps at the Return character that follows the key.
             if (wparam == L'\r') return 0;
             break;
+        case WM_PASTE:
+            if (found->second.name == paste_ignoring_box && pastes_to_ignore > 0) {
+                --pastes_to_ignore;
+                record(L"paste ignored " + found->second.name);
+                return 0;
+            }
+            break;
         case WM_NCDESTROY:
             controls.erase(found);
             break;
@@ -97,6 +106,11 @@ std::wstring name_of(HWND control) {
 
 void answer_names(bool answer) {
     names_answered = answer;
+}
+
+void ignore_pastes(const std::wstring& name, int count) {
+    paste_ignoring_box = name;
+    pastes_to_ignore = count;
 }
 
 }  // namespace kps::fake_win

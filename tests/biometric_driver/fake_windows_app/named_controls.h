@@ -2,7 +2,8 @@
 // Forms control does, answering the registered message "WM_GETCONTROLNAME" the way Windows
 // Forms answers it (KPS_FAKE_BIO_NO_NAMES=1: they do not). Enter in a box is recorded
 // ("enter <name> <text>") however it arrives, and handed to the box's own handler; Control+A
-// selects a box's whole text, as in the applications' own boxes.
+// selects a box's whole text, as in the applications' own boxes; a paste is made as the
+// system's box makes it, unless the box was told to ignore it.
 #pragma once
 
 #include <windows.h>
@@ -28,5 +29,10 @@ std::wstring name_of(HWND control);
 
 // Whether the controls answer with their names (read once from the environment).
 void answer_names(bool answer);
+
+// The box named `name` ignores its first `count` pastes (Control+V and WM_PASTE alike), as an
+// application busy elsewhere would: it does not ask the clipboard, and records "paste ignored
+// <name>" instead.
+void ignore_pastes(const std::wstring& name, int count);
 
 }  // namespace kps::fake_win

@@ -1,0 +1,22 @@
+#include "clipboard_view.h"
+
+#include <windows.h>
+
+namespace kps::win_controls {
+
+ClipboardView view_clipboard() {
+    ClipboardView view{};
+    // A reading between two equal sequence numbers with the same holder saw one state.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const DWORD before = GetClipboardSequenceNumber();
+        const HWND holder = GetOpenClipboardWindow();
+        view = {.held = holder != nullptr,
+                .formats = CountClipboardFormats(),
+                .text = IsClipboardFormatAvailable(CF_UNICODETEXT) != 0,
+                .sequence = before};
+        if (GetClipboardSequenceNumber() == before && GetOpenClipboardWindow() == holder) break;
+    }
+    return view;
+}
+
+}  // namespace kps::win_controls
