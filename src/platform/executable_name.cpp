@@ -4,7 +4,6 @@
 
 #include <array>
 #include <fstream>
-#include <iterator>
 #include <string_view>
 
 namespace kps::platform {
@@ -29,10 +28,11 @@ std::string executable_name(pid_t pid) {
     const std::string name(last_component(std::string_view(buffer.data(), length), "/"));
     if (!is_wine_loader(name)) return name;
 
+    // Read through the stream, which turns a read error into its state: a process that ends
+    // meanwhile fails the read (ESRCH), and the stream buffer alone would throw.
     std::ifstream cmdline(proc + "/cmdline", std::ios::binary);
-    const std::string args((std::istreambuf_iterator<char>(cmdline)),
-                           std::istreambuf_iterator<char>());
-    const std::string_view argv0(args.c_str());
+    std::string argv0;
+    std::getline(cmdline, argv0, '\0');
     const std::string_view program = last_component(argv0, "/\\");
     return program.empty() || is_wine_loader(program) ? name : std::string(program);
 }
