@@ -11,9 +11,9 @@ namespace kps::printing {
 std::expected<void, std::string> print_ticket(const platform::Spooler& spooler,
                                               const TicketPrintData& ticket,
                                               const std::string& printer_name) {
-    common::log_out("=== CETAK TIKET KEROVANA SULVAKI ===");
+    // Heading and preview go out as one write, so no other thread's line splits the ticket.
     // The preview ends with two blank lines; the log line adds a third.
-    common::log_out(render_ticket_text(ticket));
+    common::log_out("=== CETAK TIKET KEROVANA SULVAKI ===\n" + render_ticket_text(ticket));
     return print_raw_to_printer(spooler, printer_name, build_escpos_ticket(ticket));
 }
 

@@ -39,7 +39,8 @@ Json insert_replies(const std::vector<Json>& replies) {
 // "sep" when `held`.
 Json issued_reply(std::string_view no_sep, bool held) {
     Json reply;
-    for (const Json& route : demo_fixtures()["routes"]) {
+    const Json fixtures = demo_fixtures();
+    for (const Json& route : fixtures["routes"]) {
         if (route.value("path", "") == kSepInsertPath) reply = route["reply"];
     }
     reply["json"]["response"]["sep"]["noSep"] = no_sep;

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "common/detached.h"
+#include "common/log.h"
 #include "printing/ticket_render.h"
 #include "run_process.h"
 #include "running_process.h"
@@ -91,6 +94,34 @@ TEST_F(PrintTicket, ThreadsPrintSideBySideAndAFailureIsLoggedOnStandardError) {
     EXPECT_EQ(err,
               "[PRINTER] ❌ Tiket No. Rawat R-3 gagal dicetak: Printer 'kps-missing' tidak "
               "ditemukan di Windows.\n");
+}
+
+// A kiosk's console carries other threads' lines while a ticket is echoed: the heading and
+// the preview must stay one block.
+TEST_F(PrintTicket, EchoStaysOneBlockWhileOtherThreadsLog) {
+    const TicketPrintData ticket = umum_ticket("R-4");
+    const std::string block =
+        "=== CETAK TIKET KEROVANA SULVAKI ===\n" + render_ticket_text(ticket) + "\n";
+    constexpr int kTickets = 40;
+    CaptureStdout();
+    std::atomic<bool> done{false};
+    std::thread chatter([&done] {
+        while (!done) {
+            common::log_out("[VESTRA-BACKEND] lain");
+            std::this_thread::yield();
+        }
+    });
+    for (int i = 0; i < kTickets; ++i) {
+        EXPECT_FALSE(print_ticket(platform::system_spooler(), ticket, "kps-missing"));
+    }
+    done = true;
+    chatter.join();
+    const std::string out = GetCapturedStdout();
+    int whole = 0;
+    for (size_t at = out.find(block); at != std::string::npos; at = out.find(block, at + 1)) {
+        ++whole;
+    }
+    EXPECT_EQ(whole, kTickets) << "a ticket's echo was split by another line";
 }
 
 // print_ticket_cmd through the real dispatcher, as the page's print button calls it.
