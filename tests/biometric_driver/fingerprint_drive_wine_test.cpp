@@ -497,9 +497,116 @@ TEST_F(FingerprintDriveWine, ADashboardUnderAModalWindowIsNoDashboard) {
     }
 }
 
+// A modal window of the application that opens after the dashboard has shown, before the card
+// number goes in or between it and Enter: the card box is read afresh right before each, so the
+// drive (a patient drive or a warm-up) fails with its text and the modal window's title as the
+// cause, and the card number is not entered under it. 300 ms after the dashboard lands in the
+// drive's 250 ms settle after it first sees the dashboard (its looks are 200 ms apart); a modal
+// window that opens once the drive has pressed Enter is beyond any drive's reach.
+TEST_F(FingerprintDriveWine, AModalWindowOpeningAfterTheDashboardStopsTheDrive) {
+    const std::string modal = "Sinkronisasi Data Peserta";
+    struct Case {
+        std::string what;
+        std::string card;
+        std::string modal_after;
+    };
+    const std::vector<Case> cases = {
+        {"300 ms after the dashboard, a patient drive", kCard, "300"},
+        {"300 ms after the dashboard, a warm-up", "", "300"},
+        {"later: as the card box takes the card number, before Enter", kCard, "card"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        end_fakes();
+        started_.clear();
+        fs::remove(log_);
+        const auto result = drive({.card = c.card,
+                                   .env = {{"KPS_FAKE_BIO_MODAL", modal},
+                                           {"KPS_FAKE_BIO_MODAL_AFTER", c.modal_after},
+                                           {"KPS_BIOMETRIC_TIME_SCALE", "0.5"}}});
+        EXPECT_EQ(result.exit_code, 1) << log_text();
+        EXPECT_TRUE(result.err.ends_with(kNoDashboard + "\n")) << result.err;
+        EXPECT_NE(result.err.find("\"" + modal + "\""), std::string::npos)
+            << "the cause does not name the modal window: " << result.err;
+        EXPECT_TRUE(logged("modal " + modal)) << log_text();
+        EXPECT_EQ(count_prefix("enter "), 0) << log_text();
+        EXPECT_EQ(count_prefix("text txtpsnoka"), c.modal_after == "card" ? 1 : 0) << log_text();
+        EXPECT_EQ(count_prefix("login "), 1) << log_text();
+        expect_values_in_their_boxes();
+    }
+}
+
+// Of two windows of the application that fit its title and size, both off the screen, the one
+// showing the application's controls is the main window: it alone is brought back and driven,
+// the other ("Sidik Jari - Sinkronisasi", no controls) is left where it is, and later drives
+// find the main window again.
+TEST_F(FingerprintDriveWine, OfTwoFittingWindowsTheOneShowingTheControlsIsDriven) {
+    const std::string second = "Sidik Jari - Sinkronisasi";
+    const std::map<std::string, std::string> options = {{"KPS_FAKE_BIO_AT", "3000,2000"},
+                                                        {"KPS_FAKE_BIO_SECOND", second}};
+    for (const bool logged_in : {false, true}) {
+        SCOPED_TRACE(logged_in ? "already logged in" : "a fresh start");
+        end_fakes();
+        started_.clear();
+        fs::remove(log_);
+        if (logged_in) {
+            auto running = options;
+            running["KPS_FAKE_BIO_START"] = "dashboard";
+            start_windowless(kFake64, running);
+            ASSERT_TRUE(logged("dashboard")) << log_text();
+        }
+        for (const std::string& card : {kCard, std::string("0002222222222")}) {
+            const auto result = drive({.card = card, .env = options});
+            EXPECT_EQ(result.exit_code, 0) << result.err << log_text();
+            EXPECT_TRUE(logged("enter txtpsnoka " + card)) << log_text();
+        }
+        EXPECT_EQ(count_prefix("moved " + second), 0) << "the second window was moved:\n"
+                                                      << log_text();
+        EXPECT_EQ(count_prefix("start env="), 1) << "started again:\n" << log_text();
+        EXPECT_EQ(count_prefix("login "), logged_in ? 0 : 1) << log_text();
+        expect_values_in_their_boxes();
+    }
+}
+
+// Of card boxes that share the name, the usable one takes the card number, whichever comes
+// first; a hidden box beside a disabled one leaves none to take it.
+TEST_F(FingerprintDriveWine, OfCardBoxesOfOneNameTheUsableOneTakesTheCardNumber) {
+    struct Case {
+        std::string boxes;
+        bool usable;
+    };
+    for (const Case& c : {Case{"hidden,usable", true}, Case{"usable,hidden", true},
+                          Case{"hidden,disabled", false}}) {
+        SCOPED_TRACE(c.boxes);
+        end_fakes();
+        started_.clear();
+        fs::remove(log_);
+        const std::map<std::string, std::string> options = {{"KPS_FAKE_BIO_CARD_BOXES", c.boxes},
+                                                            {"KPS_BIOMETRIC_TIME_SCALE", "0.5"}};
+        auto running = options;
+        running["KPS_FAKE_BIO_START"] = "dashboard";
+        ASSERT_NE(start_fake(kFake64, running), static_cast<Window>(None));
+        const auto result = drive({.env = options});
+        if (c.usable) {
+            EXPECT_EQ(result.exit_code, 0) << result.err;
+            EXPECT_TRUE(logged("enter txtpsnoka " + kCard)) << log_text();
+            EXPECT_EQ(std::ranges::count(log_lines(), "text txtpsnoka " + kCard), 1) << log_text();
+        } else {
+            EXPECT_EQ(result.exit_code, 1) << log_text();
+            EXPECT_TRUE(result.err.ends_with(kNoDashboard + "\n")) << result.err;
+            EXPECT_EQ(count_prefix("text txtpsnoka"), 0) << log_text();
+        }
+        // Nothing went into a box that could not take it.
+        EXPECT_EQ(count_prefix("text txtpsnoka") + count_prefix("enter "),
+                  std::ranges::count(log_lines(), "text txtpsnoka " + kCard) +
+                      std::ranges::count(log_lines(), "enter txtpsnoka " + kCard))
+            << log_text();
+    }
+}
+
 // A disabled card box takes no card number, on a running dashboard or after a login.
 TEST_F(FingerprintDriveWine, ADisabledCardBoxTakesNoCardNumber) {
-    const std::map<std::string, std::string> disabled = {{"KPS_FAKE_BIO_CARD_DISABLED", "1"}};
+    const std::map<std::string, std::string> disabled = {{"KPS_FAKE_BIO_CARD_BOXES", "disabled"}};
     for (const bool running : {true, false}) {
         SCOPED_TRACE(running ? "running" : "started by the drive");
         end_fakes();

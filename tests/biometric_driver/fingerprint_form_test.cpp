@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,58 @@ TEST(FingerprintForm, ALoginIsDoneWhenTheDashboardShowsOrTheButtonHasGone) {
          {false, false, false}},
     };
     for (const Case& c : cases) EXPECT_TRUE(same(login_progress(c.window), c.progress)) << c.what;
+}
+
+// An application may keep a hidden or disabled twin of a box under the same name: the usable
+// one counts, wherever it comes.
+TEST(FingerprintForm, OfControlsOfOneNameTheUsableOneCounts) {
+    WinControl hidden = control("txtpsnoka", 300, true);
+    hidden.handle = 11;
+    WinControl disabled = control("txtpsnoka", 300, false, false);
+    disabled.handle = 12;
+    WinControl narrow = control("txtpsnoka", 40);
+    narrow.handle = 13;
+    WinControl usable = control("txtpsnoka", 300);
+    usable.handle = 14;
+    struct Case {
+        std::string what;
+        std::vector<WinControl> boxes;
+        std::uint64_t card_box;  // 0: none
+    };
+    const std::vector<Case> cases = {
+        {"hidden, then usable", {hidden, usable}, 14},
+        {"usable, then hidden", {usable, hidden}, 14},
+        {"disabled, then usable", {disabled, usable}, 14},
+        {"too narrow, then usable", {narrow, usable}, 14},
+        {"hidden, then disabled", {hidden, disabled}, 0},
+    };
+    for (const Case& c : cases) {
+        auto controls = c.boxes;
+        controls.push_back(control("chNoka", 80));
+        const WinWindow w = window(controls);
+        const WinControl* box = usable_card_box(w);
+        EXPECT_EQ(box != nullptr ? box->handle : 0, c.card_box) << c.what;
+        EXPECT_EQ(running_form(w), Form::Dashboard) << c.what;
+    }
+    WinControl hidden_button = control("btnLogin", 80, true);
+    hidden_button.handle = 21;
+    EXPECT_EQ(running_form(window({hidden_button, control("btnLogin", 80)})), Form::Login);
+    EXPECT_FALSE(login_progress(window({hidden_button, control("btnLogin", 80)})).login_gone)
+        << "a shown login button beside a hidden twin is still there";
+}
+
+// Of several windows of the application, the main one shows its controls, usable or not; a
+// window without them is no form of the application's.
+TEST(FingerprintForm, TheMainWindowIsTheOneShowingTheApplicationsControls) {
+    WinControl beyond_the_screen = control("txtUsername", 200, true);
+    beyond_the_screen.visible = true;
+    EXPECT_TRUE(shows_application_controls(window(kLoginForm)));
+    EXPECT_TRUE(shows_application_controls(under_modal(kDashboard)));
+    EXPECT_TRUE(shows_application_controls(window({beyond_the_screen})));
+    EXPECT_FALSE(shows_application_controls(window({})));
+    EXPECT_FALSE(shows_application_controls(window({control("textBox1", 300)})));
+    EXPECT_FALSE(shows_application_controls(window({control("txtpsnoka", 300, true)})))
+        << "a hidden box shows nothing";
 }
 
 TEST(FingerprintForm, TheCauseNamesTheModalWindowOverTheApplication) {

@@ -20,6 +20,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "desktop_steps.h"
@@ -34,6 +35,12 @@
 
 namespace kps::biometric_driver {
 namespace {
+
+// The first control with that name; nullptr when none has it.
+const WinControl* named(const WinWindow& window, std::string_view name) {
+    const auto found = std::ranges::find(window.controls, name, &WinControl::name);
+    return found != window.controls.end() ? &*found : nullptr;
+}
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -104,7 +111,7 @@ class WindowsControlsX11 : public tools::WineSessionSuite {
         std::optional<WinWindow> listed;
         tools::eventually([&] {
             auto found = controls.list(static_cast<std::uint32_t>(window), program);
-            if (found && found->named(name) != nullptr) listed = *found;
+            if (found && named(*found, name) != nullptr) listed = *found;
             return listed.has_value();
         });
         return listed;
@@ -149,19 +156,19 @@ class WindowsControlsX11 : public tools::WineSessionSuite {
             {"txtUsername", "Edit"}, {"txtPassword", "Edit"}, {"btnLogin", "Button"}};
         const auto area = x_area(app.window);
         for (const auto& [name, window_class] : login_classes) {
-            const WinControl* control = login->named(name);
+            const WinControl* control = named(*login, name);
             ASSERT_NE(control, nullptr) << name;
             EXPECT_EQ(control->class_name, window_class) << name;
             expect_shown_inside(*control, area);
         }
-        EXPECT_LT(login->named("txtUsername")->bottom, login->named("txtPassword")->top);
-        EXPECT_LT(login->named("txtPassword")->bottom, login->named("btnLogin")->top);
+        EXPECT_LT(named(*login, "txtUsername")->bottom, named(*login, "txtPassword")->top);
+        EXPECT_LT(named(*login, "txtPassword")->bottom, named(*login, "btnLogin")->top);
 
-        ASSERT_TRUE(controls->set_text(login->named("txtUsername")->handle, kUser));
-        ASSERT_TRUE(controls->set_text(login->named("txtPassword")->handle, kPassword));
+        ASSERT_TRUE(controls->set_text(named(*login, "txtUsername")->handle, kUser));
+        ASSERT_TRUE(controls->set_text(named(*login, "txtPassword")->handle, kPassword));
         EXPECT_TRUE(logged("text txtUsername " + kUser)) << log();
         EXPECT_TRUE(logged("text txtPassword " + kPassword)) << log();
-        ASSERT_TRUE(controls->click(login->named("btnLogin")->handle));
+        ASSERT_TRUE(controls->click(named(*login, "btnLogin")->handle));
         EXPECT_TRUE(logged("press btnLogin")) << log();
         EXPECT_TRUE(logged("login user=" + kUser + " password=" + kPassword + " ok")) << log();
 
@@ -171,15 +178,15 @@ class WindowsControlsX11 : public tools::WineSessionSuite {
             {"txtpsnoka", "Edit"}, {"chNoka", "Button"}, {"lblUsername", "Static"}};
         const auto grown = x_area(app.window);
         for (const auto& [name, window_class] : dashboard_classes) {
-            const WinControl* control = dashboard->named(name);
+            const WinControl* control = named(*dashboard, name);
             ASSERT_NE(control, nullptr) << name;
             EXPECT_EQ(control->class_name, window_class) << name;
             expect_shown_inside(*control, grown);
         }
-        EXPECT_EQ(dashboard->named("btnLogin"), nullptr);
+        EXPECT_EQ(named(*dashboard, "btnLogin"), nullptr);
         EXPECT_EQ(dashboard->handle, login->handle) << "the dashboard shows in the same window";
 
-        const std::uint64_t card_box = dashboard->named("txtpsnoka")->handle;
+        const std::uint64_t card_box = named(*dashboard, "txtpsnoka")->handle;
         ASSERT_TRUE(controls->set_text(card_box, kCard));
         ASSERT_TRUE(controls->press_enter(card_box));
         EXPECT_TRUE(logged("enter txtpsnoka " + kCard)) << log();

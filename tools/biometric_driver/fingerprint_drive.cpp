@@ -3,13 +3,18 @@
 // drives from inside the application's Wine session: the officer's user name and password
 // and the card number are set into their boxes by window messages, the login button is
 // pressed and Enter given to the card box the same way. No key press and no clipboard carries
-// them, and nothing is typed where the controls cannot be seen. A main window that Wine keeps
-// off the X screen is found through the same helper and moved back (off_screen_rescue.h).
+// them, and nothing is typed where the controls cannot be seen: the card box is read afresh
+// right before the card number goes in and again right before Enter. Of the application's
+// windows, the main one is the one showing its controls; a main window that Wine keeps off the
+// X screen is found through the same helper and moved back (off_screen_rescue.h).
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
+#include "app_helpers.h"
 #include "app_search.h"
 #include "drives.h"
 #include "fingerprint_form.h"
@@ -74,18 +79,30 @@ bool has_title_word(std::string_view title) {
 }
 
 // The application's main window: shown or minimised, of an "after" process, with one of the
-// title words, and minimised or larger than 200 by 150.
-std::optional<AppWindow> find_after_window(DriverDesktop& desktop) {
+// title words, and minimised or larger than 200 by 150. Of several such windows (a second form
+// of the application's own), the first that shows the application's controls; the first of them
+// when none does (its controls are judged before anything is entered, so it is not driven).
+std::optional<AppWindow> find_after_window(DriverDesktop& desktop, AppHelpers& helpers) {
+    std::vector<AppWindow> fitting;
     for (const auto& window : desktop.windows.client_windows_top_first()) {
         if (!window.visible || !window.pid) continue;
         if (platform::program_name_of(*window.pid) != kProcessName) continue;
         if (!has_title_word(window.title)) continue;
-        const AppWindow found{window.id, *window.pid};
-        if (window.iconic) return found;
         const auto rect = desktop.windows.outer_rect(window.id);
-        if (rect && rect->width > kMinWidth && rect->height > kMinHeight) return found;
+        if (window.iconic || (rect && rect->width > kMinWidth && rect->height > kMinHeight)) {
+            fitting.push_back({window.id, *window.pid});
+        }
     }
-    return std::nullopt;
+    if (fitting.size() < 2) {
+        return fitting.empty() ? std::nullopt : std::optional(fitting.front());
+    }
+    for (const AppWindow& window : fitting) {
+        WindowsControls* helper = helpers.of(window.pid);
+        if (helper == nullptr) continue;
+        const auto controls = helper->list(static_cast<std::uint32_t>(window.id), kProcessName);
+        if (controls && shows_application_controls(*controls)) return window;
+    }
+    return fitting.front();
 }
 
 // The same rule for a window as Windows sees it (the program is checked by the helper).
@@ -108,7 +125,8 @@ void lower_frista(DriverDesktop& desktop) {
 
 // Restores, moves back into sight when off-screen, and raises the window over a full-screen
 // kiosk once, leaving it in the normal window order; each step waits for the window manager.
-void focus_window(DriverDesktop& desktop, XWindowId window) {
+// True when the window has become the active one.
+bool focus_window(DriverDesktop& desktop, XWindowId window) {
     const auto shown = shown_window(desktop, window);
     desktop.windows.restore(window);
     if (shown && shown->iconic) pause(60ms);
@@ -122,7 +140,7 @@ void focus_window(DriverDesktop& desktop, XWindowId window) {
     }
     lower_frista(desktop);
     desktop.windows.bring_to_front(window);
-    wait_shown(desktop, window, {.active = true});
+    return wait_shown(desktop, window, {.active = true});
 }
 
 // The application's window with the helper that sees its controls, started for its process
@@ -153,12 +171,14 @@ class Application {
 
 std::expected<AppWindow, std::string> start_and_wait_for_login(DriverDesktop& desktop,
                                                                const DriverInputs& inputs,
+                                                               AppHelpers& helpers,
                                                                OffScreenRescue& rescue,
                                                                std::optional<Application>& app) {
     const auto window = start_and_find(
-        inputs.app_path, [&] { return find_after_window(desktop); }, [&] { return rescue.look(); });
+        inputs.app_path, [&] { return find_after_window(desktop, helpers); },
+        [&] { return rescue.look(); });
     if (!window) return failure(kNotFound);
-    app.emplace(desktop, *window, rescue.take_helper(window->pid));
+    app.emplace(desktop, *window, helpers.take(window->pid));
 
     pause(bound(kLoadPause));
     focus_window(desktop, window->id);
@@ -175,23 +195,22 @@ std::expected<AppWindow, std::string> start_and_wait_for_login(DriverDesktop& de
     return *window;
 }
 
-std::expected<std::optional<WinControl>, std::string> log_in(DriverDesktop& desktop,
-                                                             Application& app,
-                                                             const DriverInputs& inputs) {
+std::expected<void, std::string> log_in(DriverDesktop& desktop, Application& app,
+                                        const DriverInputs& inputs) {
     focus_window(desktop, app.window().id);
     activate_by_title(desktop, kActivationTitle);
     pause(100ms);
     const auto form = app.controls();
     if (!form) return failure(kNoDashboard, form.error());
-    const WinControl* user = form->named(kUserBox);
-    const WinControl* password = form->named(kPasswordBox);
+    const WinControl* user = control_named(*form, kUserBox);
+    const WinControl* password = control_named(*form, kPasswordBox);
     if (!on_screen(*form, user) || !on_screen(*form, password)) {
         return failure(kNoDashboard,
                        disabled_cause(*form).value_or(
                            "the login form's user and password boxes are not on the screen"));
     }
     // The button is looked up before anything is entered: the login is submitted exactly once.
-    const WinControl* found_button = form->named(kLoginButton);
+    const WinControl* found_button = control_named(*form, kLoginButton);
     const std::optional<WinControl> button =
         found_button ? std::optional(*found_button) : std::nullopt;
     const std::uint64_t password_box = password->handle;
@@ -222,8 +241,7 @@ std::expected<std::optional<WinControl>, std::string> log_in(DriverDesktop& desk
             if (progress.dashboard_ready ||
                 (progress.login_gone && (progress.card_box_present || grace_over))) {
                 pause(250ms);
-                const WinControl* card = usable_card_box(*now);
-                return card ? std::optional(*card) : std::nullopt;
+                return {};
             }
             cause = disabled_cause(*now);
         }
@@ -235,35 +253,79 @@ std::expected<std::optional<WinControl>, std::string> log_in(DriverDesktop& desk
 
 // Why the window has no card box to take the card number.
 std::string card_box_missing(const WinWindow& window) {
-    const WinControl* box = window.named(kCardBox);
+    const WinControl* box = control_named(window, kCardBox);
     if (box == nullptr) return "the dashboard's card box is not there";
     if (auto cause = disabled_cause(window)) return *cause;
     return box->enabled ? "the dashboard's card box is not on the screen"
                         : "the dashboard's card box is disabled";
 }
 
+// The card box as the application shows it now, read afresh: on the screen, enabled and wider
+// than 50, in an enabled window that no modal window of the application is over; `handle`, when
+// given, must be that box. A modal window may open at any moment after the dashboard shows, so
+// the box found a moment ago proves nothing. Waits up to 2 s for it; the failure's cause line
+// names the modal window.
+std::expected<WinControl, std::string> card_box_now(
+    Application& app, std::optional<std::uint64_t> handle = std::nullopt) {
+    std::optional<WinControl> found;
+    std::string cause = "the dashboard's card box is not there";
+    poll_until(bound(kCardBoxLimit), kCardBoxInterval, [&] {
+        const auto now = app.controls();
+        if (!now) {
+            cause = now.error();
+            return false;
+        }
+        const WinControl* box = usable_card_box(*now);
+        if (box != nullptr && (!handle || box->handle == *handle)) {
+            found = *box;
+            return true;
+        }
+        cause = box != nullptr ? "the card box that took the card number is no longer on the screen"
+                               : card_box_missing(*now);
+        return false;
+    });
+    if (!found) return failure(kNoDashboard, cause);
+    return *found;
+}
+
+// The dashboard as the application shows it now, read afresh, for a warm-up to leave: waits up
+// to 2 s while a modal window of the application is over it.
+std::expected<void, std::string> dashboard_now(Application& app) {
+    std::string cause = "the dashboard is no longer on the screen";
+    const bool shown = poll_until(bound(kCardBoxLimit), kCardBoxInterval, [&] {
+        const auto now = app.controls();
+        if (!now) {
+            cause = now.error();
+            return false;
+        }
+        if (running_form(*now) == Form::Dashboard) return true;
+        cause = disabled_cause(*now).value_or("the dashboard is no longer on the screen");
+        return false;
+    });
+    if (!shown) return failure(kNoDashboard, cause);
+    return {};
+}
+
 std::expected<void, std::string> type_card_number(DriverDesktop& desktop, Application& app,
-                                                  std::optional<WinControl> card_box,
                                                   const std::string& card) {
     focus_window(desktop, app.window().id);
     activate_by_title(desktop, kActivationTitle);
-    std::string cause = "the dashboard's card box is not there";
-    if (!card_box) {
-        poll_until(bound(kCardBoxLimit), kCardBoxInterval, [&] {
-            const auto now = app.controls();
-            if (!now) return false;
-            const WinControl* box = usable_card_box(*now);
-            if (box != nullptr) card_box = *box;
-            cause = card_box_missing(*now);
-            return box != nullptr;
-        });
+    // A window that does not become the active one is under a window of the application's own
+    // (a modal window takes the activation) or is going: the card number is not entered.
+    if (!ensure_active(desktop, app.window())) {
+        const auto now = app.controls();
+        return failure(kNoDashboard,
+                       (now ? disabled_cause(*now) : std::nullopt)
+                           .value_or("the application's window did not become the active one"));
     }
-    if (!card_box) return failure(kNoDashboard, cause);
-    if (auto set = app.helper().set_text(card_box->handle, card); !set) {
+    const auto box = card_box_now(app);
+    if (!box) return std::unexpected(box.error());
+    if (auto set = app.helper().set_text(box->handle, card); !set) {
         return failure(kNoDashboard, set.error());
     }
     pause(40ms);
-    if (auto entered = app.helper().press_enter(card_box->handle); !entered) {
+    if (auto still = card_box_now(app, box->handle); !still) return std::unexpected(still.error());
+    if (auto entered = app.helper().press_enter(box->handle); !entered) {
         return failure(kNoDashboard, entered.error());
     }
     return {};
@@ -274,17 +336,19 @@ std::expected<void, std::string> type_card_number(DriverDesktop& desktop, Applic
 std::expected<void, std::string> drive_fingerprint(DriverDesktop& desktop,
                                                    const DriverInputs& inputs) {
     std::optional<Application> app;
-    std::optional<WinControl> card_box;
     bool logged_in = false;
-    OffScreenRescue rescue(kProcessName, is_after_window, kRescueX, kRescueY);
+    AppHelpers helpers;
+    OffScreenRescue rescue(kProcessName, is_after_window, shows_application_controls, kRescueX,
+                           kRescueY, helpers);
     const auto running = find_running(
-        kProcessName, [&] { return find_after_window(desktop); }, [&] { return rescue.look(); });
+        kProcessName, [&] { return find_after_window(desktop, helpers); },
+        [&] { return rescue.look(); });
     if (running.seen_elsewhere && !running.window) {
         return failure(kNotFound,
                        "Windows shows the application's window, but Wine shows no X window for it");
     }
     if (running.window) {
-        app.emplace(desktop, *running.window, rescue.take_helper(running.window->pid));
+        app.emplace(desktop, *running.window, helpers.take(running.window->pid));
         focus_window(desktop, running.window->id);
         // Wine learns of a window the window manager has just restored a moment later, and
         // until then has its controls off the screen.
@@ -296,7 +360,6 @@ std::expected<void, std::string> drive_fingerprint(DriverDesktop& desktop,
         if (!controls) return failure(kNotFound, controls.error());
         switch (running_form(*controls)) {
             case Form::Dashboard:
-                if (const WinControl* box = usable_card_box(*controls)) card_box = *box;
                 logged_in = true;
                 break;
             case Form::Login:
@@ -307,23 +370,22 @@ std::expected<void, std::string> drive_fingerprint(DriverDesktop& desktop,
                                    "none of the application's controls is on the screen"));
         }
     } else {
-        auto started = start_and_wait_for_login(desktop, inputs, rescue, app);
+        auto started = start_and_wait_for_login(desktop, inputs, helpers, rescue, app);
         if (!started) return std::unexpected(started.error());
     }
     if (!logged_in) {
-        auto dashboard = log_in(desktop, *app, inputs);
-        if (!dashboard) return std::unexpected(dashboard.error());
-        card_box = *dashboard;
+        if (auto done = log_in(desktop, *app, inputs); !done) return done;
     }
 
     if (inputs.card_number.empty()) {
+        if (auto ready = dashboard_now(*app); !ready) return ready;
         desktop.windows.minimize_and_lower(app->window().id);
         desktop.windows.sync();
         return {};
     }
     // A window that went away before the card number is entered: no patient got a form.
     if (!app->shown()) return failure(kNotFound);
-    return type_card_number(desktop, *app, card_box, inputs.card_number);
+    return type_card_number(desktop, *app, inputs.card_number);
 }
 
 }  // namespace kps::biometric_driver

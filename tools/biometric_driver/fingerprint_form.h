@@ -18,6 +18,11 @@ inline constexpr std::string_view kCardBox = "txtpsnoka";
 inline constexpr std::string_view kCardOption = "chNoka";
 inline constexpr std::string_view kUserLabel = "lblUsername";
 
+// Among the controls named `name`, the first that can be used (shown, enabled, on the screen and
+// wider than `min_width`): an application may keep a hidden or disabled twin of a box. Else the
+// first of that name, whose state tells why none can be used; nullptr when none has the name.
+const WinControl* control_named(const WinWindow& window, std::string_view name, int min_width = 0);
+
 // A control is on the screen when it is shown, enabled and not off every screen, and its window
 // is enabled: a window under a modal window of the application (a login window, a message box)
 // shows nothing that can be used.
@@ -43,12 +48,17 @@ struct LoginProgress {
     // The dashboard shows: its card option, its user label, or its card box (wider than 50) is
     // on the screen.
     bool dashboard_ready = false;
-    // The login button is gone: absent, hidden or off the screen, or at most 10 wide. A button
-    // the application disables while it checks a login is still there.
+    // The login button is gone: none of that name is shown, on the screen and wider than 10. A
+    // button the application disables while it checks a login is still there.
     bool login_gone = false;
     bool card_box_present = false;
 };
 LoginProgress login_progress(const WinWindow& window);
+
+// The window shows the application's own controls (its login form or its dashboard), usable or
+// not: one of the names above is on a shown control. Of several windows of the application that
+// fit its title and size, this is the main one; a window without them is never driven.
+bool shows_application_controls(const WinWindow& window);
 
 // The cause to give when `window` is disabled under a modal window of the application, naming
 // that window by its title; none for an enabled window.

@@ -109,11 +109,6 @@ bool parse_control(std::string_view line, WinControl& control) {
 
 }  // namespace
 
-const WinControl* WinWindow::named(std::string_view name) const {
-    const auto found = std::ranges::find(controls, name, &WinControl::name);
-    return found != controls.end() ? &*found : nullptr;
-}
-
 WindowsControls::WindowsControls(std::unique_ptr<platform::PipedProgram> helper)
     : helper_(std::move(helper)) {}
 
@@ -196,15 +191,28 @@ std::expected<WinWindow, std::string> WindowsControls::list(std::uint32_t x_wind
                                                             std::string_view process_name) {
     if (!is_word(process_name)) return std::unexpected("no program name to check");
     const std::string request = "controls " + std::to_string(x_window) + " ";
-    auto line = ask({request, process_name, "\n"});
+    return read_window("no Windows window shows as X window " + std::to_string(x_window),
+                       "X window " + std::to_string(x_window), process_name,
+                       ask({request, process_name, "\n"}));
+}
+
+std::expected<WinWindow, std::string> WindowsControls::list_top_level(
+    std::uint64_t window, std::string_view process_name) {
+    if (!is_word(process_name)) return std::unexpected("no program name to check");
+    const std::string request = "window-controls " + std::to_string(window) + " ";
+    return read_window("no top-level window " + std::to_string(window),
+                       "window " + std::to_string(window), process_name,
+                       ask({request, process_name, "\n"}));
+}
+
+std::expected<WinWindow, std::string> WindowsControls::read_window(
+    const std::string& none, const std::string& what, std::string_view process_name,
+    std::expected<std::string, std::string> line) {
     if (!line) return std::unexpected(line.error());
-    if (*line == "error nowindow") {
-        return std::unexpected("no Windows window shows as X window " + std::to_string(x_window));
-    }
+    if (*line == "error nowindow") return std::unexpected(none);
     if (line->starts_with("error notapp ")) {
-        return std::unexpected("X window " + std::to_string(x_window) + " belongs to \"" +
-                               line->substr(13) + "\", not to \"" + std::string(process_name) +
-                               "\"");
+        return std::unexpected(what + " belongs to \"" + line->substr(13) + "\", not to \"" +
+                               std::string(process_name) + "\"");
     }
     if (*line == "error busy") {
         return std::unexpected("the application did not answer for its controls' names");

@@ -47,8 +47,6 @@ struct WinWindow {
     bool enabled = true;
     std::string over;
     std::vector<WinControl> controls;  // every descendant control
-    // The first control with that name; nullptr when none has it.
-    const WinControl* named(std::string_view name) const;
 };
 
 // A top-level window as Windows sees it, whether or not Wine shows it as an X window.
@@ -96,6 +94,10 @@ class WindowsControls {
     // platform::program_name). Fails when no window shows as it or it is another program's.
     std::expected<WinWindow, std::string> list(std::uint32_t x_window,
                                                std::string_view process_name);
+    // The same for a top-level window named by its Windows handle (WinTopLevel::handle), which
+    // need not show as an X window.
+    std::expected<WinWindow, std::string> list_top_level(std::uint64_t window,
+                                                         std::string_view process_name);
     // The shown or minimised top-level windows of every process of the program `process_name`
     // (as for list) in the application's Wine session, those Wine keeps off the X screen
     // included.
@@ -124,6 +126,12 @@ class WindowsControls {
     // Sends `parts` as one request and returns the first line of the reply.
     std::expected<std::string, std::string> ask(std::initializer_list<std::string_view> parts);
     std::expected<std::string, std::string> next_line();
+    // A window and its controls from the reply that begins with `line`; `none` is the failure
+    // when there is no such window, `what` names it in the others.
+    std::expected<WinWindow, std::string> read_window(const std::string& none,
+                                                      const std::string& what,
+                                                      std::string_view process_name,
+                                                      std::expected<std::string, std::string> line);
     std::expected<void, std::string> done(std::expected<std::string, std::string> reply);
     // Ends a helper that is out of step or does not answer; `why` becomes the call's failure.
     std::unexpected<std::string> give_up(std::string why);

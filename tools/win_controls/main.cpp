@@ -10,6 +10,8 @@
 //       error busy (a control did not answer for its name: the application is busy or hung).
 //       The title is empty unless the window is disabled under another of its process (its
 //       modal window).
+//   window-controls <hwnd> <program name> → as controls, for a top-level window named by its
+//       Windows handle (one Wine keeps off the X screen has no X window)
 //   windows <program name>               → toplevel\t<hwnd>\t<iconic>\t<on screen>\t<left>\t
 //       <top>\t<right>\t<bottom>\t<title> for each shown or minimised top-level window of that
 //       program, X window or not, then end
@@ -82,14 +84,9 @@ std::string handle_text(HWND window) {
     return std::to_string(reinterpret_cast<std::uintptr_t>(window));
 }
 
-std::string describe_controls(std::string_view arguments) {
-    const auto args = words(arguments, 2);
-    const auto x_window = args.size() == 2 ? number(args[0]) : std::nullopt;
-    if (!x_window) return "error bad request\n";
-    const HWND window = window_of_x_window(*x_window);
-    if (window == nullptr) return "error nowindow\n";
+std::string describe_controls(HWND window, std::string_view program_asked) {
     const std::string program = program_name_of(process_of(window));
-    if (program != lower_ascii(args[1])) return "error notapp " + program + "\n";
+    if (program != lower_ascii(program_asked)) return "error notapp " + program + "\n";
     const bool iconic = IsIconic(window) != 0;
     const bool enabled = IsWindowEnabled(window) != 0;
     const auto controls = list_controls(window, iconic);
@@ -107,6 +104,23 @@ std::string describe_controls(std::string_view arguments) {
                  "\t" + reply_field(control.name) + "\n";
     }
     return reply + "end\n";
+}
+
+std::string controls_of_x_window(std::string_view arguments) {
+    const auto args = words(arguments, 2);
+    const auto x_window = args.size() == 2 ? number(args[0]) : std::nullopt;
+    if (!x_window) return "error bad request\n";
+    const HWND window = window_of_x_window(*x_window);
+    if (window == nullptr) return "error nowindow\n";
+    return describe_controls(window, args[1]);
+}
+
+std::string controls_of_window(std::string_view arguments) {
+    const auto args = words(arguments, 2);
+    const auto window = args.size() == 2 ? window_handle(args[0]) : std::nullopt;
+    if (!window) return "error bad request\n";
+    if (!IsWindow(*window) || GetAncestor(*window, GA_ROOT) != *window) return "error nowindow\n";
+    return describe_controls(*window, args[1]);
 }
 
 std::string describe_windows(std::string_view program) {
@@ -189,7 +203,9 @@ int wmain() {
                                                : std::string_view(line).substr(blank + 1);
         if (command == "quit") return 0;
         if (command == "controls") {
-            pipe.reply(describe_controls(arguments));
+            pipe.reply(controls_of_x_window(arguments));
+        } else if (command == "window-controls") {
+            pipe.reply(controls_of_window(arguments));
         } else if (command == "settext") {
             const auto reply = set_text_request(pipe, arguments);
             if (!reply) return 2;

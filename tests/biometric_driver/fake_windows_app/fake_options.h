@@ -9,14 +9,22 @@
 //   KPS_FAKE_BIO_NO_NAMES=1        the controls do not tell their names
 //   KPS_FAKE_BIO_MODAL=<title>     the fingerprint dashboard comes with a modal login window of
 //                                  that title over it, its main window disabled
-//   KPS_FAKE_BIO_CARD_DISABLED=1   the fingerprint dashboard's card box is disabled
+//   KPS_FAKE_BIO_MODAL_AFTER=<ms>  that modal window opens <ms> after the dashboard shows;
+//                                  =card: when the card box gets a text
+//   KPS_FAKE_BIO_CARD_BOXES=<state>[,<state>]   the fingerprint dashboard's card boxes, all named
+//                                  txtpsnoka, in that order: usable (the default), hidden or
+//                                  disabled
 //   KPS_FAKE_BIO_AT=<x>,<y>        the fingerprint main window opens at x,y of the screen
+//   KPS_FAKE_BIO_SECOND=<title>    the fingerprint application also shows a second top-level
+//                                  window of that title, with no controls, where its main window
+//                                  opens (above it)
 //   KPS_FAKE_BIO_IGNORE_PASTES=<box> <n>   the box ignores its first n pastes
 #pragma once
 
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace kps::fake_win {
 
@@ -29,8 +37,10 @@ struct FakeOptions {
     bool result_popup = false;
     bool no_names = false;
     std::wstring modal_title;  // empty: no modal window
-    bool card_disabled = false;
+    std::wstring modal_after;  // empty: with the dashboard
+    std::vector<std::wstring> card_boxes;
     POINT position{100, 100};
+    std::wstring second_title;  // empty: no second window
     std::wstring paste_ignoring_box;
     int pastes_to_ignore = 0;
 

@@ -12,12 +12,16 @@ namespace kps::fake_win {
 namespace {
 
 constexpr wchar_t kClass[] = L"KpsFakeFingerprint";
+constexpr wchar_t kSecondClass[] = L"KpsFakeFingerprintSecond";
 constexpr wchar_t kTitle[] = L"Aplikasi Verifikasi dan Registrasi Sidik Jari";
 constexpr SIZE kLoginSize{800, 600};
 constexpr SIZE kDashboardSize{1000, 700};
+constexpr SIZE kSecondSize{420, 320};
 constexpr DWORD kBoxStyle = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+constexpr UINT_PTR kModalTimer = 1;
 
 FakeOptions options;
+bool modal_opened = false;
 
 void show_login_form(HWND window) {
     const auto submit = [window] { PostMessageW(window, kJudgeLogin, 0, 0); };
@@ -33,6 +37,7 @@ void show_login_form(HWND window) {
 // A login window that the application opens over its dashboard, owned by the main window and
 // modal to it: the main window stays shown but disabled.
 void open_modal(HWND window) {
+    modal_opened = true;
     EnableWindow(window, FALSE);
     RECT place{};
     GetWindowRect(window, &place);
@@ -46,16 +51,59 @@ void open_modal(HWND window) {
     record(L"modal " + options.modal_title);
 }
 
+// The modal window opens with the dashboard, a while after it, or when the card box gets a text.
+void schedule_modal(HWND window) {
+    if (options.modal_title.empty() || options.modal_after == L"card") return;
+    if (options.modal_after.empty()) {
+        open_modal(window);
+    } else {
+        SetTimer(window, kModalTimer, static_cast<UINT>(_wtoi(options.modal_after.c_str())),
+                 nullptr);
+    }
+}
+
+// The card boxes in their states, one below the other; the first usable one takes the focus.
+void create_card_boxes(HWND window) {
+    int top = 170;
+    HWND focus = nullptr;
+    for (const std::wstring& state : options.card_boxes) {
+        const DWORD style = kBoxStyle | (state == L"disabled" ? WS_DISABLED : 0);
+        const HWND box =
+            create_named_control(window, L"EDIT", L"txtpsnoka", style, {250, top, 500, 24});
+        if (state == L"hidden") ShowWindow(box, SW_HIDE);
+        if (focus == nullptr && state != L"hidden" && state != L"disabled") focus = box;
+        top += 30;
+    }
+    if (focus != nullptr) SetFocus(focus);
+}
+
 void show_dashboard(HWND window, const std::wstring& user) {
     create_named_control(window, L"STATIC", L"lblUsername", SS_LEFT, {20, 20, 300, 20},
                          user.c_str());
-    const DWORD card_style = kBoxStyle | (options.card_disabled ? WS_DISABLED : 0);
-    const HWND card =
-        create_named_control(window, L"EDIT", L"txtpsnoka", card_style, {250, 170, 500, 24});
+    create_card_boxes(window);
     create_named_control(window, L"BUTTON", L"chNoka", WS_TABSTOP | BS_AUTOCHECKBOX,
-                         {250, 210, 200, 20}, L"No. Kartu");
-    SetFocus(card);
+                         {250, 240, 200, 20}, L"No. Kartu");
     record(L"dashboard");
+}
+
+// A second window of the application's own, without controls: a move away from where it opened
+// is recorded ("moved <title>").
+LRESULT CALLBACK second_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_MOVE) {
+        RECT place{};
+        GetWindowRect(window, &place);
+        if (place.left != options.position.x || place.top != options.position.y) {
+            record(L"moved " + text_of(window));
+        }
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+void open_second_window() {
+    register_window_class(kSecondClass, second_proc);
+    const HWND second = create_app_window(kSecondClass, options.second_title.c_str(),
+                                          kSecondSize.cx, kSecondSize.cy, options.position);
+    ShowWindow(second, SW_SHOWNOACTIVATE);
 }
 
 void judge_login(HWND window) {
@@ -77,7 +125,7 @@ void judge_login(HWND window) {
         SetWindowPos(window, nullptr, 0, 0, kDashboardSize.cx, kDashboardSize.cy,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    if (!options.modal_title.empty()) open_modal(window);
+    schedule_modal(window);
 }
 
 LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -85,7 +133,14 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
         case WM_COMMAND: {
             const HWND control = reinterpret_cast<HWND>(lparam);
             const std::wstring name = name_of(control);
-            if (HIWORD(wparam) == EN_CHANGE) record(L"text " + name + L" " + text_of(control));
+            if (HIWORD(wparam) == EN_CHANGE) {
+                const std::wstring text = text_of(control);
+                record(L"text " + name + L" " + text + state_note(control));
+                if (name == L"txtpsnoka" && !text.empty() && options.modal_after == L"card" &&
+                    !options.modal_title.empty() && !modal_opened) {
+                    open_modal(window);
+                }
+            }
             if (HIWORD(wparam) == BN_CLICKED && name == L"btnLogin") {
                 record(L"press btnLogin");
                 PostMessageW(window, kJudgeLogin, 0, 0);
@@ -94,6 +149,12 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
         }
         case kJudgeLogin:
             judge_login(window);
+            return 0;
+        case WM_TIMER:
+            if (wparam == kModalTimer) {
+                KillTimer(window, kModalTimer);
+                open_modal(window);
+            }
             return 0;
         case WM_DESTROY:
             on_window_destroyed(window);
@@ -117,7 +178,8 @@ void start_fingerprint(const FakeOptions& given) {
         show_login_form(window);
     }
     show_main_window(window, options);
-    if (logged_in && !options.modal_title.empty()) open_modal(window);
+    if (!options.second_title.empty()) open_second_window();
+    if (logged_in) schedule_modal(window);
 }
 
 }  // namespace kps::fake_win

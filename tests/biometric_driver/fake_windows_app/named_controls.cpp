@@ -58,7 +58,8 @@ LRESULT CALLBACK control_proc(HWND window, UINT message, WPARAM wparam, LPARAM l
                 return 0;
             }
             if (wparam == VK_RETURN) {
-                record(L"enter " + found->second.name + L" " + text_of(window));
+                record(L"enter " + found->second.name + L" " + text_of(window) +
+                       state_note(window));
                 if (found->second.on_enter) found->second.on_enter();
                 return 0;
             }
@@ -102,6 +103,14 @@ HWND create_named_control(HWND parent, const wchar_t* window_class, const std::w
 std::wstring name_of(HWND control) {
     const auto found = controls.find(control);
     return found != controls.end() ? found->second.name : L"";
+}
+
+std::wstring state_note(HWND control) {
+    std::wstring note;
+    if (!IsWindowVisible(control)) note += L" hidden";
+    if (!IsWindowEnabled(control)) note += L" disabled";
+    if (!IsWindowEnabled(GetAncestor(control, GA_ROOT))) note += L" under-modal";
+    return note;
 }
 
 void answer_names(bool answer) {

@@ -1,7 +1,8 @@
 // The fake's controls: standard EDIT, BUTTON and STATIC windows that carry a name as a Windows
 // Forms control does, answering the registered message "WM_GETCONTROLNAME" the way Windows
 // Forms answers it (KPS_FAKE_BIO_NO_NAMES=1: they do not). Enter in a box is recorded
-// ("enter <name> <text>") however it arrives, and handed to the box's own handler; Control+A
+// ("enter <name> <text>", with state_note) however it arrives, and handed to the box's own
+// handler; Control+A
 // selects a box's whole text, as in the applications' own boxes; a paste is made as the
 // system's box makes it, unless the box was told to ignore it.
 #pragma once
@@ -26,6 +27,10 @@ HWND create_named_control(HWND parent, const wchar_t* window_class, const std::w
 
 // The name given to the control; empty for a window that is not one of them.
 std::wstring name_of(HWND control);
+
+// What a record of the control's text or Enter adds when the control could not be used: " hidden",
+// " disabled", and " under-modal" when its top-level window is disabled; empty for a usable one.
+std::wstring state_note(HWND control);
 
 // Whether the controls answer with their names (read once from the environment).
 void answer_names(bool answer);
