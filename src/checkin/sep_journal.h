@@ -37,8 +37,8 @@ std::expected<std::filesystem::path, std::string> sep_journal_folder();
 std::expected<std::filesystem::path, std::string> sep_journal_path();
 
 // The longest line a reader of the journal or the files beside it takes in; the kiosk's own
-// lines are far shorter, and an append of a longer one is refused.
-inline constexpr std::size_t kLongestSepJournalLine = std::size_t{1} << 20;
+// lines fit well within it, and an append of a longer one is refused.
+inline constexpr std::size_t kLongestSepJournalLine = std::size_t{4} << 20;
 
 // Marks an entry read from this process's memory rather than from the journal file.
 inline constexpr const char* kHeldInMemory = "in_memory";
