@@ -93,27 +93,9 @@ std::string killed_checkin(CheckinRoad& road, const Json& payload) {
     return file_text(road.journal_path());
 }
 
-void link_to(const fs::path& path, const char* device) {
-    fs::create_symlink(device, path);
-}
-
 void fifo_at(const fs::path& path) {
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
 }
-
-// The turn of the write-back held as another kiosk process holds it.
-class TurnHold {
-  public:
-    explicit TurnHold(const fs::path& journal)
-        : fd_(::open((journal.string() + ".replay").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-        EXPECT_GE(fd_, 0);
-        EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
-    }
-    ~TurnHold() { ::close(fd_); }
-
-  private:
-    int fd_;
-};
 
 // Each case leaves a journal and the files beside it, starts the kiosk once, and checks what
 // the start did with them. `stays`: the journal is as it was after the start.
@@ -158,7 +140,7 @@ TEST(SepJournalDamageRoad, DamagedFilesAndOddRecordsNeverHangAStartNorMoveARecor
                another_cards_unknown_insert();
     };
     const auto device = [](const char* name) {
-        return [name](const fs::path& p) { link_to(p, name); };
+        return [name](const fs::path& p) { fs::create_symlink(name, p); };
     };
     const auto fifo = [](const fs::path& p) { fifo_at(p); };
     const auto folder = [](const fs::path& p) { fs::create_directories(p); };
@@ -350,8 +332,8 @@ TEST(SepJournalDamageRoad, DamagedFilesAndOddRecordsNeverHangAStartNorMoveARecor
             std::ofstream(road.journal_path(), std::ios::binary) << journal;
         }
         ASSERT_EQ(file_text(road.journal_path()), journal);
-        std::optional<TurnHold> held;
-        if (c.hold_turn) held.emplace(road.journal_path());
+        std::optional<JournalHold> held;
+        if (c.hold_turn) held.emplace(road.journal_path(), ".replay");
 
         const auto started = road.start_kiosk(kStartLimit);
         EXPECT_EQ(started.exit_code, 0) << started.out << started.err;
