@@ -3,11 +3,15 @@
 // - the start-up write-back over journals of the given sizes (lines: an intent and its SEP
 //   number per record), nine records in ten already recorded in bridging_sep, the tenth
 //   written back; it prints the time, the lines left and the SEPs recorded;
-// - the start-up count of a sep_journal.unresolved of the given size, in a process of its own:
-//   it prints that process's peak resident memory before and after the count.
-// The journal lives under the temporary folder, on its disk, as a kiosk's does.
+// - the start-up count of a sep_journal.unresolved of the given size, in a process of its own,
+//   once of real records and once of one line without a break: it prints that process's peak
+//   resident memory before and after the count, and how long a check-in's read of the journal
+//   started a second into the count waits.
+// The journal lives under the temporary folder, on its disk, as a kiosk's does (--dir puts it
+// elsewhere).
 //
-//   build/bin/sep_journal_bench [--unresolved-mb N] [lines ...]   default: 100, 1000 4000 10000
+//   build/bin/sep_journal_bench [--unresolved-mb N] [--dir D] [lines ...]
+//   default: 100, the temporary folder, 1000 4000 10000
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <unistd.h>
@@ -18,8 +22,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "checkin/sep_journal.h"
 #include "checkin/sep_journal_records.h"
 #include "checkin/sep_journal_replay.h"
 #include "checkin/sep_journal_unknown.h"
@@ -213,39 +219,54 @@ long peak_rss_kb() {
     return -1;
 }
 
-// In the process of its own: the start-up's count of sep_journal.unresolved.
+// In the process of its own: the start-up's count of sep_journal.unresolved. Says "counting"
+// first, so the other process knows when the count began.
 int count_unresolved(const char* appdata) {
     setenv("APPDATA", appdata, 1);
     const long before = peak_rss_kb();
+    std::printf("counting\n");
+    std::fflush(stdout);
     kps::checkin::report_unresolved_outcomes();
     std::printf("%ld %ld\n", before, peak_rss_kb());
     return 0;
 }
 
-void unresolved_count(long megabytes, const fs::path& base) {
+// sep_journal.unresolved of about `megabytes` MB: real records, or (`broken`) one JSON line
+// that never ends. Returns the inserts it holds.
+long write_unresolved(const fs::path& file, long megabytes, bool broken) {
+    std::ofstream out(file, std::ios::binary);
+    const auto limit = static_cast<std::uintmax_t>(megabytes) * 1024 * 1024;
+    std::uintmax_t size = 0;
+    if (broken) {
+        const std::string head = R"({"type":"intent","request":")";
+        out << head;
+        const std::string block(1024 * 1024, 'x');
+        for (size = head.size(); size < limit; size += block.size()) out << block;
+        return 0;
+    }
+    const std::string day = "2026-01-05";
+    long inserts = 0;
+    while (size < limit) {
+        ++inserts;
+        Json intent = kps::checkin::intent_entry({.road = "onsite",
+                                                  .no_kartu = card_of(inserts),
+                                                  .tanggal = day,
+                                                  .visit = "No. RM 000001"});
+        intent["request"] = request_of(card_of(inserts), day);
+        const Json outcome = kps::checkin::unknown_entry(intent["id"].get<std::string>(),
+                                                         "BPJS HTTP 502 Bad Gateway: -");
+        const std::string lines = intent.dump() + "\n" + outcome.dump() + "\n";
+        out << lines;
+        size += lines.size();
+    }
+    return inserts;
+}
+
+void unresolved_count(long megabytes, bool broken, const fs::path& base) {
     const fs::path appdata = base / "unresolved";
     const fs::path folder = appdata / "KerovanaSulvakiSEP";
     fs::create_directories(folder);
-    const std::string day = "2026-01-05";
-    long inserts = 0;
-    {
-        std::ofstream file(folder / "sep_journal.unresolved", std::ios::binary);
-        const auto limit = static_cast<std::uintmax_t>(megabytes) * 1024 * 1024;
-        std::uintmax_t size = 0;
-        while (size < limit) {
-            ++inserts;
-            Json intent = kps::checkin::intent_entry({.road = "onsite",
-                                                      .no_kartu = card_of(inserts),
-                                                      .tanggal = day,
-                                                      .visit = "No. RM 000001"});
-            intent["request"] = request_of(card_of(inserts), day);
-            const Json outcome = kps::checkin::unknown_entry(intent["id"].get<std::string>(),
-                                                             "BPJS HTTP 502 Bad Gateway: -");
-            const std::string lines = intent.dump() + "\n" + outcome.dump() + "\n";
-            file << lines;
-            size += lines.size();
-        }
-    }
+    const long inserts = write_unresolved(folder / "sep_journal.unresolved", megabytes, broken);
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) throw std::runtime_error("cannot find this program");
@@ -253,11 +274,21 @@ void unresolved_count(long megabytes, const fs::path& base) {
     const fs::path log = appdata / "count.log";
     const std::string command =
         fmt::format("'{}' --count '{}' 2>'{}'", self, appdata.string(), log.string());
+    const auto started = Clock::now();
     FILE* child = popen(command.c_str(), "r");
     if (child == nullptr) throw std::runtime_error("cannot start the count");
+    char ready[32] = {};
+    if (std::fgets(ready, sizeof ready, child) == nullptr) throw std::runtime_error("no count");
+    // A check-in a second into the count reads the journal first.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    setenv("APPDATA", appdata.c_str(), 1);
+    const auto asked = Clock::now();
+    const auto read = kps::checkin::read_sep_journal();
+    const double waited = std::chrono::duration<double>(Clock::now() - asked).count();
     long before = -1, after = -1;
     if (std::fscanf(child, "%ld %ld", &before, &after) != 2) before = after = -1;
     pclose(child);
+    const double counted = std::chrono::duration<double>(Clock::now() - started).count();
     std::string said;
     std::ifstream in(log);
     for (std::string line; std::getline(in, line);) {
@@ -266,10 +297,13 @@ void unresolved_count(long megabytes, const fs::path& base) {
             said = line;
         }
     }
-    dprintf(g_figures,
-            "start-up count       %6ld MB unresolved (%ld inserts)  peak resident memory %.1f MB "
-            "(%.1f MB before the count)\n  %s\n",
-            megabytes, inserts, after / 1024.0, before / 1024.0, said.c_str());
+    dprintf(
+        g_figures,
+        "start-up count       %6ld MB unresolved (%s)  peak resident memory %.1f MB "
+        "(%.1f MB before the count), %.1f s\n"
+        "  journal read by a check-in 1 s into the count: %.2f s%s\n  %s\n",
+        megabytes, broken ? "one line without a break" : fmt::format("{} inserts", inserts).c_str(),
+        after / 1024.0, before / 1024.0, counted, waited, read ? "" : " (failed)", said.c_str());
     fs::remove_all(appdata);
 }
 
@@ -278,16 +312,19 @@ void unresolved_count(long megabytes, const fs::path& base) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::string_view(argv[1]) == "--count") return count_unresolved(argv[2]);
     long megabytes = 100;
+    fs::path dir = fs::temp_directory_path();
     std::vector<long> sizes;
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--unresolved-mb" && i + 1 < argc) {
             megabytes = std::atol(argv[++i]);
+        } else if (std::string_view(argv[i]) == "--dir" && i + 1 < argc) {
+            dir = argv[++i];
         } else {
             sizes.push_back(std::atol(argv[i]));
         }
     }
     if (sizes.empty()) sizes = {1000, 4000, 10000};
-    std::string pattern = fs::temp_directory_path() / "kps-sep-journal-bench.XXXXXX";
+    std::string pattern = dir / "kps-sep-journal-bench.XXXXXX";
     const fs::path base = mkdtemp(pattern.data());
     setenv("KPS_VOLUME_ROOTS", "", 1);
     g_figures = dup(STDOUT_FILENO);
@@ -295,7 +332,10 @@ int main(int argc, char** argv) {
     dup2(devnull, STDOUT_FILENO);
     dup2(devnull, STDERR_FILENO);
     for (const long lines : sizes) write_back(lines, base);
-    if (megabytes > 0) unresolved_count(megabytes, base);
+    if (megabytes > 0) {
+        unresolved_count(megabytes, false, base);
+        unresolved_count(megabytes, true, base);
+    }
     fs::remove_all(base);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 
+#include "checkin/sep_journal_file.h"
 #include "common/log.h"
 
 namespace kps::checkin {
@@ -29,25 +30,6 @@ constexpr const char* kSettledName = "sep_journal.settled";
 std::string os_failure(const fs::path& path, std::string_view what) {
     return fmt::format("{}: {} ({})", path.string(), what, std::strerror(errno));
 }
-
-// A file descriptor closed on every path.
-class Fd {
-  public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    bool open() const { return fd_ >= 0; }
-
-  private:
-    int fd_;
-};
 
 // A folder's entries (a new file, a rename) reach the disk with the folder's own sync.
 std::expected<void, std::string> sync_folder(const fs::path& folder) {
@@ -86,8 +68,9 @@ class JournalLock {
     static std::expected<JournalLock, std::string> take(const fs::path& journal) {
         JournalLock lock;
         const fs::path path = journal.string() + ".lock";
-        lock.fd_ = Fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-        if (!lock.fd_.open()) return std::unexpected(os_failure(path, "tidak dapat dibuka"));
+        auto fd = open_regular(path, O_RDWR | O_CREAT);
+        if (!fd) return std::unexpected(fd.error());
+        lock.fd_ = std::move(*fd);
         int rc;
         while ((rc = ::flock(lock.fd_.get(), LOCK_EX)) != 0 && errno == EINTR) {
         }
@@ -117,8 +100,32 @@ std::expected<void, std::string> write_all(int fd, std::string_view bytes, const
     return {};
 }
 
-std::expected<std::string, std::string> read_all(int fd, const fs::path& path) {
-    std::string text;
+// A line of a file read as a stream: its text, or, for a line longer than
+// kLongestSepJournalLine, only where it lies in the file (none of it is held in memory).
+struct FileLine {
+    std::string_view text;
+    bool too_long = false;
+    off_t start = 0;
+    off_t size = 0;
+};
+
+// Calls `take` with each line of the file open at `fd` that is not empty, from where the file
+// stands: memory holds one line, no longer than kLongestSepJournalLine, at a time.
+std::expected<void, std::string> scan_lines(int fd, const fs::path& path,
+                                            const std::function<void(const FileLine&)>& take) {
+    std::string line;
+    bool too_long = false;
+    off_t at = 0;
+    off_t start = 0;
+    const auto line_ends = [&] {
+        if (too_long) {
+            take({.text = {}, .too_long = true, .start = start, .size = at - start});
+        } else if (!line.empty()) {
+            take({.text = line});
+        }
+        line.clear();
+        too_long = false;
+    };
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -126,19 +133,44 @@ std::expected<std::string, std::string> read_all(int fd, const fs::path& path) {
             if (errno == EINTR) continue;
             return std::unexpected(os_failure(path, "tidak dapat dibaca"));
         }
-        if (n == 0) return text;
-        text.append(buffer, static_cast<std::size_t>(n));
+        if (n == 0) break;
+        std::string_view chunk(buffer, static_cast<std::size_t>(n));
+        while (!chunk.empty()) {
+            const std::size_t end = chunk.find('\n');
+            const std::string_view part = chunk.substr(0, end);
+            if (!too_long && line.size() + part.size() > kLongestSepJournalLine) {
+                too_long = true;
+                line = std::string();
+            }
+            if (!too_long) line += part;
+            at += static_cast<off_t>(part.size());
+            if (end == std::string_view::npos) break;
+            line_ends();
+            start = ++at;
+            chunk.remove_prefix(end + 1);
+        }
     }
+    line_ends();
+    return {};
 }
 
-std::vector<std::string> split_lines(const std::string& text) {
+// The journal's lines, for a rewrite that keeps the others as they are. A line too long to be
+// read is left to the next read of the journal, which moves it aside; until then the journal
+// is not rewritten.
+std::expected<std::vector<std::string>, std::string> journal_lines(int fd, const fs::path& path) {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) lines.push_back(text.substr(start, end - start));
-        start = end + 1;
+    bool too_long = false;
+    auto read = scan_lines(fd, path, [&](const FileLine& line) {
+        if (line.too_long) {
+            too_long = true;
+        } else {
+            lines.emplace_back(line.text);
+        }
+    });
+    if (!read) return std::unexpected(read.error());
+    if (too_long) {
+        return std::unexpected(fmt::format("{}: memuat baris yang lebih panjang dari {} byte",
+                                           path.string(), kLongestSepJournalLine));
     }
     return lines;
 }
@@ -183,10 +215,10 @@ fs::path next_path(const fs::path& journal) {
 std::expected<void, std::string> replace_journal(const fs::path& path, std::string_view text) {
     const fs::path next = next_path(path);
     auto written = [&]() -> std::expected<void, std::string> {
-        const Fd fd(::open(next.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-        if (!fd.open()) return std::unexpected(os_failure(next, "tidak dapat dibuka"));
-        if (auto all = write_all(fd.get(), text, next); !all) return all;
-        if (::fsync(fd.get()) != 0) {
+        const auto fd = open_regular(next, O_WRONLY | O_CREAT | O_TRUNC);
+        if (!fd) return std::unexpected(fd.error());
+        if (auto all = write_all(fd->get(), text, next); !all) return all;
+        if (::fsync(fd->get()) != 0) {
             return std::unexpected(os_failure(next, "tidak dapat disinkronkan"));
         }
         if (::rename(next.c_str(), path.c_str()) != 0) {
@@ -220,26 +252,27 @@ std::expected<void, std::string> rewrite_journal(int fd, const fs::path& path,
     return {};
 }
 
-// Appends `text` to the file at `path`, synced; a write that fails is cut back.
-std::expected<void, std::string> append_synced(const fs::path& path, std::string_view text) {
+// Appends what `write` writes to the file at `path`, synced; a write that fails is cut back.
+std::expected<void, std::string> append_synced_by(
+    const fs::path& path, const std::function<std::expected<void, std::string>(int)>& write) {
     struct stat before {};
     const bool existed = ::stat(path.c_str(), &before) == 0;
-    const Fd fd(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
-    if (!fd.open()) return std::unexpected(os_failure(path, "tidak dapat dibuka"));
+    const auto opened = open_regular(path, O_RDWR | O_APPEND | O_CREAT);
+    if (!opened) return std::unexpected(opened.error());
+    const Fd& fd = *opened;
     struct stat at {};
     if (::fstat(fd.get(), &at) != 0) return std::unexpected(os_failure(path, "tidak dapat dibaca"));
     // A cut line at the end (a full disk, a crash mid-write) is ended first, so that this
     // entry stays a line of its own.
-    std::string bytes;
+    std::expected<void, std::string> written;
     if (at.st_size > 0) {
         char last = '\n';
         if (::pread(fd.get(), &last, 1, at.st_size - 1) != 1) {
             return std::unexpected(os_failure(path, "tidak dapat dibaca"));
         }
-        if (last != '\n') bytes += '\n';
+        if (last != '\n') written = write_all(fd.get(), "\n", path);
     }
-    bytes += text;
-    auto written = write_all(fd.get(), bytes, path);
+    if (written) written = write(fd.get());
     if (written && ::fsync(fd.get()) != 0) {
         written = std::unexpected(os_failure(path, "tidak dapat disinkronkan"));
     }
@@ -250,6 +283,10 @@ std::expected<void, std::string> append_synced(const fs::path& path, std::string
     }
     if (!existed) return sync_folder(path.parent_path());
     return {};
+}
+
+std::expected<void, std::string> append_synced(const fs::path& path, std::string_view text) {
+    return append_synced_by(path, [&](int fd) { return write_all(fd, text, path); });
 }
 
 std::optional<std::string> env_absolute(const char* name) {
@@ -336,9 +373,10 @@ struct SplitLines {
     std::string kept;
 };
 
-SplitLines split_journal(const std::string& text, const std::function<bool(const Json&)>& pick) {
+SplitLines split_journal(std::vector<std::string> lines,
+                         const std::function<bool(const Json&)>& pick) {
     SplitLines split;
-    for (std::string& line : split_lines(text)) {
+    for (std::string& line : lines) {
         const auto entry = parse_entry(line);
         if (entry && pick(*entry)) {
             split.picked.push_back(std::move(line));
@@ -350,16 +388,55 @@ SplitLines split_journal(const std::string& text, const std::function<bool(const
     return split;
 }
 
+// Lines of the journal that cannot be read: their text, and where in the journal lie those
+// too long to be read.
+struct Unreadable {
+    std::vector<std::string> lines;
+    std::vector<FileLine> too_long;
+    bool empty() const { return lines.empty() && too_long.empty(); }
+};
+
+// Copies the journal's bytes of `line` (open at `from`) to `to`, a line of their own.
+std::expected<void, std::string> copy_line(int from, const fs::path& path, const FileLine& line,
+                                           int to, const fs::path& aside) {
+    char buffer[65536];
+    for (off_t at = line.start; at < line.start + line.size;) {
+        const auto want = static_cast<std::size_t>(
+            std::min<off_t>(static_cast<off_t>(sizeof buffer), line.start + line.size - at));
+        const ssize_t n = ::pread(from, buffer, want, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return std::unexpected(os_failure(path, "tidak dapat dibaca"));
+        if (auto written =
+                write_all(to, std::string_view(buffer, static_cast<std::size_t>(n)), aside);
+            !written) {
+            return written;
+        }
+        at += n;
+    }
+    return write_all(to, "\n", aside);
+}
+
 // Unreadable lines go beside the journal, where staff find them; the journal keeps the
 // entries. Should the move fail, the lines stay where they are.
-void put_aside_unreadable(const fs::path& path, std::string_view kept,
-                          const std::vector<std::string>& unreadable) {
+void put_aside_unreadable(const fs::path& path, int fd, std::string_view kept,
+                          const Unreadable& unreadable) {
     const fs::path aside = path.parent_path() / "sep_journal.unreadable";
-    std::string moved;
-    for (const std::string& u : unreadable) moved += u + "\n";
-    auto put_aside = append_synced(aside, moved);
+    auto put_aside = append_synced_by(aside, [&](int to) -> std::expected<void, std::string> {
+        std::string moved;
+        for (const std::string& u : unreadable.lines) moved += u + "\n";
+        if (auto written = write_all(to, moved, aside); !written) return written;
+        for (const FileLine& line : unreadable.too_long) {
+            if (auto copied = copy_line(fd, path, line, to, aside); !copied) return copied;
+        }
+        return {};
+    });
     if (put_aside) put_aside = replace_journal(path, kept);
-    for (const std::string& u : unreadable) {
+    std::vector<std::string> said = unreadable.lines;
+    for (const FileLine& line : unreadable.too_long) {
+        said.push_back(fmt::format("({} byte pada posisi {}, lebih panjang dari {} byte)",
+                                   line.size, line.start, kLongestSepJournalLine));
+    }
+    for (const std::string& u : said) {
         if (put_aside) {
             common::log_err(
                 "[VESTRA-BACKEND] [JURNAL SEP] ❌ FORENSIK AUDIT: Baris jurnal SEP yang tidak "
@@ -376,42 +453,15 @@ void put_aside_unreadable(const fs::path& path, std::string_view kept,
 
 // Calls `take` with each line of the file at `path` that is not empty (none when the file
 // does not exist), read as a stream: memory holds one line at a time. A line longer than
-// `longest` is passed over (a caller that looks for certain lines knows none is longer).
-std::expected<void, std::string> for_each_line(const fs::path& path, std::size_t longest,
+// kLongestSepJournalLine cannot be one the kiosk wrote and is passed over.
+std::expected<void, std::string> for_each_line(const fs::path& path,
                                                const std::function<void(std::string_view)>& take) {
-    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.open()) {
-        if (errno == ENOENT) return {};
-        return std::unexpected(os_failure(path, "tidak dapat dibuka"));
-    }
-    std::string line;
-    bool too_long = false;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::unexpected(os_failure(path, "tidak dapat dibaca"));
-        }
-        if (n == 0) break;
-        std::string_view chunk(buffer, static_cast<std::size_t>(n));
-        while (!chunk.empty()) {
-            const std::size_t end = chunk.find('\n');
-            const std::string_view part = chunk.substr(0, end);
-            if (!too_long && line.size() + part.size() > longest) {
-                too_long = true;
-                line.clear();
-            }
-            if (!too_long) line += part;
-            if (end == std::string_view::npos) break;
-            if (!too_long && !line.empty()) take(line);
-            line.clear();
-            too_long = false;
-            chunk.remove_prefix(end + 1);
-        }
-    }
-    if (!too_long && !line.empty()) take(line);
-    return {};
+    const auto fd = open_regular(path, O_RDONLY);
+    if (!fd) return std::unexpected(fd.error());
+    if (!fd->open()) return {};
+    return scan_lines(fd->get(), path, [&](const FileLine& line) {
+        if (!line.too_long) take(line.text);
+    });
 }
 
 // Appends to `aside` those of `lines` it does not hold yet, synced: a take-out cut short after
@@ -420,10 +470,8 @@ std::expected<void, std::string> append_new_lines(const fs::path& aside,
                                                   const std::vector<std::string>& lines) {
     const std::set<std::string_view> wanted(lines.begin(), lines.end());
     if (wanted.empty()) return {};
-    std::size_t longest = 0;
-    for (const std::string& line : lines) longest = std::max(longest, line.size());
     std::set<std::string_view> present;
-    auto read = for_each_line(aside, longest, [&](std::string_view line) {
+    auto read = for_each_line(aside, [&](std::string_view line) {
         if (const auto found = wanted.find(line); found != wanted.end()) present.insert(*found);
     });
     if (!read) return read;
@@ -493,29 +541,31 @@ std::expected<std::vector<Json>, std::string> read_sep_journal() {
     if (!lock) return std::unexpected(lock.error());
     struct stat before {};
     const bool existed = ::stat(path->c_str(), &before) == 0;
-    const Fd fd(::open(path->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    if (!fd.open()) return std::unexpected(os_failure(*path, "tidak dapat dibuka"));
+    const auto fd = open_regular(*path, O_RDWR | O_CREAT);
+    if (!fd) return std::unexpected(fd.error());
     if (!existed) {
         if (auto synced = sync_folder(path->parent_path()); !synced) {
             return std::unexpected(synced.error());
         }
     }
-    auto text = read_all(fd.get(), *path);
-    if (!text) return std::unexpected(text.error());
-
     std::vector<Json> entries;
     std::string kept;
-    std::vector<std::string> unreadable;
-    for (std::string& raw : split_lines(*text)) {
-        ReadLine line = read_line(std::move(raw));
-        if (!line.unreadable.empty()) unreadable.push_back(line.unreadable);
+    Unreadable unreadable;
+    auto read = scan_lines(fd->get(), *path, [&](const FileLine& raw) {
+        if (raw.too_long) {
+            unreadable.too_long.push_back(raw);
+            return;
+        }
+        ReadLine line = read_line(std::string(raw.text));
+        if (!line.unreadable.empty()) unreadable.lines.push_back(line.unreadable);
         if (line.entry) {
             kept += line.entry->dump();
             kept += '\n';
             entries.push_back(std::move(*line.entry));
         }
-    }
-    if (!unreadable.empty()) put_aside_unreadable(*path, kept, unreadable);
+    });
+    if (!read) return std::unexpected(read.error());
+    if (!unreadable.empty()) put_aside_unreadable(*path, fd->get(), kept, unreadable);
     add_held_outcomes(*path, entries);
     return entries;
 }
@@ -537,9 +587,15 @@ std::expected<void, std::string> append_sep_journal(const Json& entry) {
     const auto path = sep_journal_path();
     if (!path) return std::unexpected(path.error());
     if (auto made = ensure_folder(path->parent_path()); !made) return std::unexpected(made.error());
+    const std::string line = entry.dump();
+    // A longer line would be read as unreadable: the entry is refused rather than lost.
+    if (line.size() > kLongestSepJournalLine) {
+        return std::unexpected(fmt::format("{}: baris jurnal lebih panjang dari {} byte",
+                                           path->string(), kLongestSepJournalLine));
+    }
     auto lock = JournalLock::take(*path);
     if (!lock) return std::unexpected(lock.error());
-    return append_synced(*path, entry.dump() + "\n");
+    return append_synced(*path, line + "\n");
 }
 
 std::expected<void, std::string> remove_from_sep_journal(
@@ -549,16 +605,14 @@ std::expected<void, std::string> remove_from_sep_journal(
     auto lock = JournalLock::take(*path);
     if (!lock) return std::unexpected(lock.error());
     auto removed = [&]() -> std::expected<void, std::string> {
-        const Fd fd(::open(path->c_str(), O_RDWR | O_CLOEXEC));
-        if (!fd.open()) {
-            if (errno == ENOENT) return {};
-            return std::unexpected(os_failure(*path, "tidak dapat dibuka"));
-        }
-        auto text = read_all(fd.get(), *path);
-        if (!text) return std::unexpected(text.error());
-        const SplitLines split = split_journal(*text, drop);
+        const auto fd = open_regular(*path, O_RDWR);
+        if (!fd) return std::unexpected(fd.error());
+        if (!fd->open()) return {};
+        auto lines = journal_lines(fd->get(), *path);
+        if (!lines) return std::unexpected(lines.error());
+        const SplitLines split = split_journal(std::move(*lines), drop);
         if (split.picked.empty()) return {};
-        return rewrite_journal(fd.get(), *path, split.kept);
+        return rewrite_journal(fd->get(), *path, split.kept);
     }();
     // What memory holds goes only once the journal no longer has it either.
     if (removed) held_outcomes().erase_lines(drop);
@@ -592,15 +646,15 @@ SepJournalTakenOut take_out_of_sep_journal(const SepJournalTakeOut& out) {
     if (!path) return failed(path.error());
     auto lock = JournalLock::take(*path);
     if (!lock) return failed(lock.error());
-    const Fd fd(::open(path->c_str(), O_RDWR | O_CLOEXEC));
-    if (!fd.open() && errno != ENOENT) return failed(os_failure(*path, "tidak dapat dibuka"));
-    std::string text;
+    const auto opened = open_regular(*path, O_RDWR);
+    if (!opened) return failed(opened.error());
+    const Fd& fd = *opened;
+    std::vector<std::string> lines;
     if (fd.open()) {
-        auto read = read_all(fd.get(), *path);
+        auto read = journal_lines(fd.get(), *path);
         if (!read) return failed(read.error());
-        text = std::move(*read);
+        lines = std::move(*read);
     }
-    const std::vector<std::string> lines = split_lines(text);
     std::vector<std::string> keys(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (const auto entry = parse_entry(lines[i])) keys[i] = sep_journal_key(*entry);
@@ -646,15 +700,13 @@ SepJournalTakenOut take_out_of_sep_journal(const SepJournalTakeOut& out) {
 
 std::expected<void, std::string> read_sep_journal_unresolved(
     const std::function<void(const Json&)>& take) {
-    const auto path = sep_journal_path();
+    // Without the journal's lock: the file is only ever appended to, and a check-in does not
+    // wait for a count of a large one. A line an append is still writing is left out.
+    const auto path = sep_journal_unresolved_path();
     if (!path) return std::unexpected(path.error());
-    if (auto made = ensure_folder(path->parent_path()); !made) return std::unexpected(made.error());
-    auto lock = JournalLock::take(*path);
-    if (!lock) return std::unexpected(lock.error());
-    return for_each_line(path->parent_path() / kUnresolvedName, std::string::npos,
-                         [&](std::string_view line) {
-                             if (const auto entry = parse_entry(line)) take(*entry);
-                         });
+    return for_each_line(*path, [&](std::string_view line) {
+        if (const auto entry = parse_entry(line)) take(*entry);
+    });
 }
 
 }  // namespace kps::checkin

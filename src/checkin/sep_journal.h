@@ -12,9 +12,11 @@
 // disk) is held in this process's memory until the journal takes it or its insert is done.
 // Inserts whose outcome stayed unknown after their day go to sep_journal.unresolved, and those
 // settled on an SEP found in the database to sep_journal.settled: files beside the journal
-// that the kiosk only ever appends to.
+// that the kiosk only ever appends to. Only regular files are opened (sep_journal_file.h),
+// and no reader holds a line longer than kLongestSepJournalLine: such a line is unreadable.
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -33,6 +35,10 @@ namespace kps::checkin {
 // unset). Fails with the reason when none is.
 std::expected<std::filesystem::path, std::string> sep_journal_folder();
 std::expected<std::filesystem::path, std::string> sep_journal_path();
+
+// The longest line a reader of the journal or the files beside it takes in; the kiosk's own
+// lines fit well within it, and an append of a longer one is refused.
+inline constexpr std::size_t kLongestSepJournalLine = std::size_t{4} << 20;
 
 // Marks an entry read from this process's memory rather than from the journal file.
 inline constexpr const char* kHeldInMemory = "in_memory";
@@ -96,8 +102,8 @@ struct SepJournalTakenOut {
 SepJournalTakenOut take_out_of_sep_journal(const SepJournalTakeOut& out);
 
 // Calls `take` with each entry of sep_journal.unresolved (none when it does not exist), read
-// as a stream: memory holds one line at a time, however large the file. Lines that cannot be
-// read are left out.
+// as a stream without the journal's lock: memory holds one line at a time, however large the
+// file. Lines that cannot be read, or are longer than kLongestSepJournalLine, are left out.
 std::expected<void, std::string> read_sep_journal_unresolved(
     const std::function<void(const common::Json&)>& take);
 

@@ -14,6 +14,7 @@
 #include "checkin/sep_issue.h"
 #include "checkin/sep_issue_locks.h"
 #include "checkin/sep_journal.h"
+#include "checkin/sep_journal_file.h"
 #include "checkin/sep_journal_records.h"
 #include "checkin/sep_journal_unknown.h"
 #include "checkin/visit_registration.h"
@@ -32,7 +33,8 @@ namespace {
 using common::Json;
 
 // One write-back at a time, also across kiosk processes that share the folder. A turn file
-// that cannot be opened is no turn: nothing is written without it.
+// that cannot be opened is no turn: nothing is written without it. A turn another kiosk
+// process holds is said in a line: its records wait for that write-back.
 class ReplayTurn {
   public:
     ReplayTurn() : guard_(mutex(), std::try_to_lock) {
@@ -43,25 +45,26 @@ class ReplayTurn {
             return;
         }
         const std::string path = journal->string() + ".replay";
-        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ < 0) {
-            error_ = fmt::format("{}: tidak dapat dibuka ({})", path, std::strerror(errno));
+        auto fd = open_regular(path, O_RDWR | O_CREAT);
+        if (!fd) {
+            error_ = fd.error();
             return;
         }
-        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (::flock(fd->get(), LOCK_EX | LOCK_NB) != 0) {
             if (errno != EWOULDBLOCK) {
                 error_ = fmt::format("{}: tidak dapat dikunci ({})", path, std::strerror(errno));
+            } else {
+                common::log_out(
+                    "[VESTRA-BACKEND] [JURNAL SEP] ℹ️ Penulisan kembali jurnal SEP kiosk tidak "
+                    "mendapat gilirannya: {} dipegang proses kiosk lain. Catatannya tetap di "
+                    "jurnal untuk penulisan berikutnya.",
+                    path);
             }
-            ::close(fd_);
-            fd_ = -1;
+            return;
         }
+        fd_ = std::move(*fd);
     }
-    ~ReplayTurn() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    ReplayTurn(const ReplayTurn&) = delete;
-    ReplayTurn& operator=(const ReplayTurn&) = delete;
-    bool held() const { return fd_ >= 0; }
+    bool held() const { return fd_.open(); }
     const std::string& error() const { return error_; }
 
   private:
@@ -70,7 +73,7 @@ class ReplayTurn {
         return m;
     }
     std::unique_lock<std::mutex> guard_;
-    int fd_ = -1;
+    Fd fd_;  // after the guard: the flock ends (close) before the mutex is let go
     std::string error_;
 };
 
@@ -312,7 +315,12 @@ void replay_sep_journal_at_startup() {
                 "[VESTRA-BACKEND] [JURNAL SEP] ⚠️ Database SIMRS belum dapat dihubungi: {}",
                 pool.error());
         } else {
-            (void)replay_sep_journal(*pool, config.database.database);
+            if (auto replayed = replay_sep_journal(*pool, config.database.database); !replayed) {
+                common::log_err(
+                    "[VESTRA-BACKEND] [JURNAL SEP] ⚠️ Penulisan kembali jurnal SEP kiosk tidak "
+                    "berjalan: {}",
+                    replayed.error());
+            }
             entries = read_sep_journal();
             if (!entries) {
                 common::log_err(
@@ -324,6 +332,7 @@ void replay_sep_journal_at_startup() {
     }
     // Inserts still without an outcome, once their SEP was looked for in the database.
     for (const SepRecord& r : sep_records(*entries)) {
+        report_unreadable_date(r);
         if (r.state == SepRecord::State::Unknown && !r.has_outcome && first_report(r)) {
             common::log_err(
                 "[VESTRA-BACKEND] [JURNAL SEP] ❌ FORENSIK AUDIT: Insert SEP untuk {} (No. Kartu "

@@ -14,8 +14,24 @@
 namespace kps::checkin {
 namespace {
 
+// YYYY-MM-DD, as the kiosk writes a record's day: only such a day compares with today's.
+bool readable_day(std::string_view day) {
+    const auto digits = [&](std::size_t from, std::size_t count) {
+        return std::all_of(day.begin() + static_cast<std::ptrdiff_t>(from),
+                           day.begin() + static_cast<std::ptrdiff_t>(from + count),
+                           [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (day.size() != 10 || day[4] != '-' || day[7] != '-' || !digits(0, 4) || !digits(5, 2) ||
+        !digits(8, 2)) {
+        return false;
+    }
+    const int month = (day[5] - '0') * 10 + (day[6] - '0');
+    const int date = (day[8] - '0') * 10 + (day[9] - '0');
+    return month >= 1 && month <= 12 && date >= 1 && date <= 31;
+}
+
 bool day_passed(const SepRecord& r, std::string_view today) {
-    return !r.tanggal.empty() && r.tanggal < today;
+    return readable_day(r.tanggal) && r.tanggal < today;
 }
 
 // Whether the record's visit tells: an intent line (the earlier form has no visit) for a
@@ -177,6 +193,16 @@ void report_verdict(const SepRecord& record, const UnknownVerdict& verdict,
             report_moved_aside(record, verdict.looked_up, taken);
             return;
     }
+}
+
+void report_unreadable_date(const SepRecord& record) {
+    if (record.state != SepRecord::State::Unknown || readable_day(record.tanggal)) return;
+    common::log_err(
+        "[VESTRA-BACKEND] [JURNAL SEP] ⚠️ Insert SEP untuk {} dengan status tidak diketahui "
+        "tetap "
+        "di jurnal SEP kiosk: tanggalnya tidak terbaca sebagai YYYY-MM-DD, sehingga tidak "
+        "diketahui apakah harinya sudah lewat. Cek di VClaim.",
+        described(record));
 }
 
 void report_unresolved_outcomes() {

@@ -20,11 +20,13 @@
 namespace kps::checkin {
 
 // Whether the write-back has something to do for the record: an unknown outcome whose visit
-// can be looked at, or whose day (YYYY-MM-DD, before `today`) has passed.
+// can be looked at, or whose day (YYYY-MM-DD, before `today`; a day not so written never
+// passes) has passed.
 bool unknown_to_resolve(const SepRecord& record, std::string_view today);
 
 // What an on-site intent notes as `seps_before`: the SEPs recorded on the patient's visits of
-// the day with the doctor and clinic of `visit`, and the issued SEPs of the card in the
+// the day with the doctor and clinic of `visit`, whatever the visits' status (a cancelled visit
+// may be taken up again), and the issued SEPs of the card in the
 // journal (written back later, they may land on those visits). None when the visits cannot
 // be read.
 std::optional<std::vector<std::string>> onsite_seps_before(db::Session& session,
@@ -63,6 +65,10 @@ common::Json settled_entry(const SepRecord& record, const db::VisitSep& found);
 // could not, when the record stays there).
 void report_verdict(const SepRecord& record, const UnknownVerdict& verdict,
                     const SepJournalTakenOut& taken);
+
+// A line for an unknown outcome whose day (tanggal) is not YYYY-MM-DD: it cannot pass, so the
+// record stays in the journal until staff look at it.
+void report_unreadable_date(const SepRecord& record);
 
 // The start-up's one line on sep_journal.unresolved: how many inserts it holds, when any.
 void report_unresolved_outcomes();

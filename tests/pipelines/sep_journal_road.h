@@ -70,11 +70,13 @@ inline Json held_insert() {
     return fixtures;
 }
 
-// The journal's lock held as another kiosk process holds it.
+// The journal's lock (or, with ".replay", the write-back's turn) held as another kiosk process
+// holds it.
 class JournalHold {
   public:
-    explicit JournalHold(const fs::path& journal)
-        : fd_(::open((journal.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    explicit JournalHold(const fs::path& journal, std::string_view file = ".lock")
+        : fd_(::open((journal.string() + std::string(file)).c_str(), O_RDWR | O_CREAT | O_CLOEXEC,
+                     0600)) {
         EXPECT_GE(fd_, 0);
         EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
     }

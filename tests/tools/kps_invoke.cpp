@@ -3,16 +3,19 @@
 // (exit 1). Log lines, window operations and page events go to standard error.
 // kps-invoke --setup [<seconds>]: runs the kiosk's start-up step (setup_app) on a recording main
 // window, waits for the work it starts in the background (the SEP journal's write-back) and
-// prints {"ok":null}; when that work has not ended after <seconds> (default 180) it stops
-// waiting and says so in {"error":…} (exit 1).
+// prints {"ok":null}; when that work has not ended after <seconds> (a whole number from 1 to
+// 86400, default 180) it stops waiting and says so in {"error":…} (exit 1). Any other argument
+// prints the usage (exit 2).
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +38,27 @@ class StderrEvents : public kps::platform::AppEvents {
     }
 };
 
+constexpr long kLongestSetupWait = 86400;  // a day
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: kps-invoke <command> [<json-args>] | --setup [<seconds>]\n"
+                 "  <seconds>: a whole number from 1 to %ld (default 180)\n",
+                 kLongestSetupWait);
+    return 2;
+}
+
+// The seconds --setup waits: digits alone, from 1 to kLongestSetupWait.
+std::optional<std::chrono::seconds> setup_wait(std::string_view text) {
+    long seconds = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (text.empty() || text.front() == '-' || ec != std::errc() ||
+        end != text.data() + text.size() || seconds < 1 || seconds > kLongestSetupWait) {
+        return std::nullopt;
+    }
+    return std::chrono::seconds(seconds);
+}
+
 // Writes the one answer line; the exit status that goes with it.
 int print_answer(int fd, kps::app::CommandResult result) {
     Json line = Json::object();
@@ -51,10 +75,7 @@ int print_answer(int fd, kps::app::CommandResult result) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: kps-invoke <command> [<json-args>] | --setup [<seconds>]\n");
-        return 2;
-    }
+    if (argc < 2 || argc > 3) return usage();
     // The answer line owns standard output; everything the kiosk logs goes to standard error.
     const int answer_fd = dup(STDOUT_FILENO);
     dup2(STDERR_FILENO, STDOUT_FILENO);
@@ -63,16 +84,16 @@ int main(int argc, char** argv) {
     };
 
     if (std::string_view(argv[1]) == "--setup") {
-        const std::chrono::seconds limit =
-            argc == 3 ? std::chrono::seconds(std::atol(argv[2])) : kps::tools::kReadyLimit;
+        const auto limit = argc == 3 ? setup_wait(argv[2]) : kps::tools::kReadyLimit;
+        if (!limit) return usage();
         kps::app::setup_app({.window = std::make_shared<kps::tools::RecordingWindow>(log_window),
                              .events = std::make_shared<StderrEvents>()});
-        if (kps::common::wait_for_detached(limit)) return print_answer(answer_fd, Json());
+        if (kps::common::wait_for_detached(*limit)) return print_answer(answer_fd, Json());
         print_answer(answer_fd,
                      std::unexpected(fmt::format(
                          "kps-invoke --setup stopped waiting after {} s: the kiosk's start-up "
                          "work (the SEP journal's write-back) has not ended",
-                         limit.count())));
+                         limit->count())));
         // The work still running is cut off here, before anything it uses is torn down.
         std::_Exit(1);
     }

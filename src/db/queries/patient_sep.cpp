@@ -8,12 +8,12 @@ namespace {
 constexpr std::string_view kPatientSepOfVisit =
     "SELECT s.no_rawat, s.no_sep FROM bridging_sep s JOIN reg_periksa r ON r.no_rawat = "
     "s.no_rawat WHERE s.no_rawat = ? AND s.no_kartu = ? AND s.nomr = ? AND r.no_rkm_medis = ? "
-    "AND r.stts <> 'Batal' AND TRIM(s.no_sep) <> '' ORDER BY s.no_sep LIMIT 1";
+    "AND NOT (r.stts <=> 'Batal') AND TRIM(s.no_sep) <> '' ORDER BY s.no_sep LIMIT 1";
 
 constexpr std::string_view kPatientSepsOfVisitsOfDay =
     "SELECT r.no_rawat, s.no_sep FROM reg_periksa r JOIN bridging_sep s ON s.no_rawat = "
     "r.no_rawat WHERE r.no_rkm_medis = ? AND r.tgl_registrasi = ? AND r.kd_dokter = ? AND "
-    "r.kd_poli = ? AND r.stts <> 'Batal' AND s.no_kartu = ? AND s.nomr = ? AND "
+    "r.kd_poli = ? AND NOT (r.stts <=> 'Batal') AND s.no_kartu = ? AND s.nomr = ? AND "
     "TRIM(s.no_sep) <> '' ORDER BY r.no_rawat, s.no_sep";
 
 std::vector<VisitSep> visit_seps(const ResultSet& result) {

@@ -1,6 +1,7 @@
 // The SEP of one patient in `bridging_sep`: a row that carries the patient's card and record
-// number, on a visit in `reg_periksa` that is that patient's and not cancelled ('Batal'). What
-// a kiosk may take as the SEP an insert of that patient may have issued.
+// number, on a visit in `reg_periksa` that is that patient's and not cancelled ('Batal'; a visit
+// without a status is not). What a kiosk may take as the SEP an insert of that patient may have
+// issued.
 #pragma once
 
 #include <expected>

@@ -5,16 +5,17 @@
 namespace kps::db {
 namespace {
 
-// A visit cancelled at the desk ('Batal') no longer stands for the patient's visit.
+// A visit cancelled at the desk ('Batal') no longer stands for the patient's visit; one
+// without a status (NULL) is not cancelled.
 constexpr std::string_view kVisitOfDay =
     "SELECT no_rawat, no_reg, jam_reg FROM reg_periksa WHERE no_rkm_medis = ? AND "
-    "tgl_registrasi = ? AND kd_dokter = ? AND kd_poli = ? AND stts <> 'Batal' "
+    "tgl_registrasi = ? AND kd_dokter = ? AND kd_poli = ? AND NOT (stts <=> 'Batal') "
     "ORDER BY no_rawat LIMIT 1";
 
 constexpr std::string_view kSepsOfVisitsOfDay =
     "SELECT r.no_rawat, s.no_sep FROM reg_periksa r JOIN bridging_sep s ON s.no_rawat = "
     "r.no_rawat WHERE r.no_rkm_medis = ? AND r.tgl_registrasi = ? AND r.kd_dokter = ? AND "
-    "r.kd_poli = ? AND r.stts <> 'Batal' AND TRIM(s.no_sep) <> '' ORDER BY r.no_rawat, s.no_sep";
+    "r.kd_poli = ? AND TRIM(s.no_sep) <> '' ORDER BY r.no_rawat, s.no_sep";
 
 }  // namespace
 
