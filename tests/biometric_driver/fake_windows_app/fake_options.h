@@ -12,6 +12,9 @@
 //   KPS_FAKE_BIO_CARD_DISABLED=1   the fingerprint dashboard's card box is disabled
 //   KPS_FAKE_BIO_AT=<x>,<y>        the fingerprint main window opens at x,y of the screen
 //   KPS_FAKE_BIO_IGNORE_PASTES=<box> <n>   the box ignores its first n pastes
+//   KPS_FAKE_BIO_PLAIN_BOXES=1     the boxes ignore Control+A, as Windows' own EDIT box does
+//   KPS_FAKE_BIO_FILLED=<text>     FRISTA's user box and card box open holding that text, as
+//                                  the last officer and patient left them
 #pragma once
 
 #include <windows.h>
@@ -33,6 +36,8 @@ struct FakeOptions {
     POINT position{100, 100};
     std::wstring paste_ignoring_box;
     int pastes_to_ignore = 0;
+    bool plain_boxes = false;
+    std::wstring filled;
 
     static FakeOptions from_environment();
 
