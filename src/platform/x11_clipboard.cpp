@@ -23,9 +23,10 @@ constexpr std::string_view kSecretHint = "secret";
 // The text held and what has become of it, while it is offered.
 struct Serving {
     const std::string& text;
-    bool secret = false;  // served to recipients alone
+    bool secret = false;  // marked for clipboard managers
     bool blank = false;   // nothing but the targets and the time is offered
     const ClipboardOffer::Recipient& recipient;
+    const ClipboardOffer::Gate& gate;
     xcb_timestamp_t taken_at = XCB_CURRENT_TIME;
     ClipboardOffer::Progress& progress;
 };
@@ -103,7 +104,7 @@ void answer(const x11::Connection& c, Serving& serving,
                             XCB_ATOM_STRING, 8, static_cast<uint32_t>(kSecretHint.size()),
                             kSecretHint.data());
         notify(c, request, property);
-    } else if (text_target && !serving.blank && (recipient || !serving.secret)) {
+    } else if (text_target && !serving.blank && recipient && (!serving.gate || serving.gate())) {
         // STRING is Latin-1 by the book; the values pasted here (user names, passwords, card
         // numbers) are handed over byte for byte, which keeps ASCII exact.
         const xcb_atom_t type = request.target == XCB_ATOM_STRING ? xcb_atom_t{XCB_ATOM_STRING}
@@ -111,10 +112,10 @@ void answer(const x11::Connection& c, Serving& serving,
         xcb_change_property(c.xcb, XCB_PROP_MODE_REPLACE, request.requestor, property, type, 8,
                             static_cast<uint32_t>(serving.text.size()), serving.text.data());
         notify(c, request, property);
-        if (recipient) serving.progress.delivered = true;
+        serving.progress.delivered = true;
     } else {
-        // Anything else (MULTIPLE, a clipboard manager's SAVE_TARGETS, a secret asked for by
-        // any other client than a recipient) is refused.
+        // Anything else (MULTIPLE, a clipboard manager's SAVE_TARGETS, the text asked for by
+        // any other client than a recipient, or on another program's account) is refused.
         notify(c, request, XCB_NONE);
     }
 }
@@ -196,18 +197,19 @@ std::unique_ptr<ClipboardOffer> ClipboardOffer::open() {
 }
 
 bool ClipboardOffer::take_blank(Recipient recipient) {
-    if (!take({}, false, std::move(recipient))) return false;
+    if (!take({}, false, std::move(recipient), {})) return false;
     blank_ = true;
     return true;
 }
 
-bool ClipboardOffer::take(const std::string& text, bool secret, Recipient recipient) {
+bool ClipboardOffer::take(const std::string& text, bool secret, Recipient recipient, Gate gate) {
     release();
     const x11::Connection& c = *connection_;
     text_ = text;
     secret_ = secret;
     blank_ = false;
     recipient_ = std::move(recipient);
+    gate_ = std::move(gate);
     progress_ = {};
     const xcb_window_t before = selection_owner(c, c.atoms[x11::kClipboard]);
     if (before != XCB_NONE && before != window_) {
@@ -234,6 +236,7 @@ bool ClipboardOffer::serve_until(const std::function<bool(const Progress&)>& don
                     .secret = secret_,
                     .blank = blank_,
                     .recipient = recipient_,
+                    .gate = gate_,
                     .taken_at = taken_at_,
                     .progress = progress_};
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -259,6 +262,7 @@ void ClipboardOffer::release() {
     explicit_bzero(text_->data(), text_->size());
     text_.reset();
     recipient_ = nullptr;
+    gate_ = nullptr;
 }
 
 }  // namespace kps::platform

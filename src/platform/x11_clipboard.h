@@ -1,7 +1,7 @@
 // Handing a text to a paste through the X11 CLIPBOARD selection, and nothing more: the text is
-// offered only while the paste runs, a paste is done only when the pasting program has received
-// the text, a secret is marked so that clipboard managers skip it and is given to the pasting
-// program alone, and the selection has no owner afterwards (nothing on the desktop keeps the
+// offered only while the paste runs, is given to the pasting program alone, a paste is done
+// only when the pasting program has received the text, a secret is marked so that clipboard
+// managers skip it, and the selection has no owner afterwards (nothing on the desktop keeps the
 // text).
 #pragma once
 
@@ -32,6 +32,10 @@ class ClipboardOffer {
     // client as the X server names it (X-Resource extension); a requestor whose process the
     // server cannot name never counts.
     using Recipient = std::function<bool(pid_t)>;
+    // Asked when a recipient asks for the text itself, before it is answered: false refuses
+    // that request (the recipient fetches it for a program other than the one meant), which
+    // then counts as no delivery. None: every recipient's request is answered.
+    using Gate = std::function<bool()>;
 
     // What has become of the text since it was taken.
     struct Progress {
@@ -46,10 +50,10 @@ class ClipboardOffer {
         bool lost = false;
     };
 
-    // Owns CLIPBOARD with `text` until release(): a `secret` is marked for clipboard managers
-    // and served to recipients alone; any other text is served to every requestor, but only a
-    // recipient's request counts as delivered. False when the selection could not be taken.
-    bool take(const std::string& text, bool secret, Recipient recipient);
+    // Owns CLIPBOARD with `text` until release(), serving it to recipients alone (every other
+    // requestor learns the targets, never the text); a `secret` is also marked for clipboard
+    // managers. False when the selection could not be taken.
+    bool take(const std::string& text, bool secret, Recipient recipient, Gate gate = {});
     // Owns CLIPBOARD offering nothing until release(): a program that follows the X clipboard
     // (Wine's clipboard process) empties its own copy on taking it up.
     bool take_blank(Recipient recipient);
@@ -76,6 +80,7 @@ class ClipboardOffer {
     bool secret_ = false;
     bool blank_ = false;
     Recipient recipient_;
+    Gate gate_;
     std::uint32_t taken_at_ = 0;
     Progress progress_;
 };

@@ -58,6 +58,9 @@ inline constexpr std::uint32_t kTab = 0xff09;
 inline constexpr std::uint32_t kReturn = 0xff0d;
 inline constexpr std::uint32_t kBackSpace = 0xff08;
 inline constexpr std::uint32_t kControl = 0xffe3;  // Control_L
+inline constexpr std::uint32_t kShift = 0xffe1;    // Shift_L
+inline constexpr std::uint32_t kHome = 0xff50;
+inline constexpr std::uint32_t kEnd = 0xff57;
 inline constexpr std::uint32_t kA = 0x0061;
 inline constexpr std::uint32_t kV = 0x0076;
 }  // namespace keysym

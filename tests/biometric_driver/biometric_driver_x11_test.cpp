@@ -341,7 +341,7 @@ class FakeClipboardManager {
     std::thread thread_;
 };
 
-TEST_F(BiometricDriverX11, OnlyTheApplicationGetsThePasswordFromTheClipboard) {
+TEST_F(BiometricDriverX11, OnlyTheApplicationGetsItsValuesFromTheClipboard) {
     // The fingerprint application takes no pastes: its values go by window message.
     for (const std::string app : {"frista"}) {
         SCOPED_TRACE(app);
@@ -354,13 +354,11 @@ TEST_F(BiometricDriverX11, OnlyTheApplicationGetsThePasswordFromTheClipboard) {
         EXPECT_EQ(result.exit_code, 0) << result.err;
         EXPECT_TRUE(logged("login user=" + kUser + " password=" + kPassword + " ok")) << log_text();
         EXPECT_TRUE(manager.saw_secret_hint()) << "the password was not marked as a secret";
+        // The manager saw the offers (the hint above): it was refused every value.
         for (auto* other : {&manager, &reader}) {
-            const auto texts = other->texts();
-            EXPECT_EQ(std::ranges::count(texts, kPassword), 0)
+            EXPECT_EQ(other->texts(), std::vector<std::string>{})
                 << (other == &manager ? "the clipboard manager" : "another program")
-                << " got the password";
-            // It was in a position to take the other values: the refusal is the password's.
-            EXPECT_GE(std::ranges::count(texts, kUser) + std::ranges::count(texts, kCard), 1);
+                << " got a value";
         }
     }
 }

@@ -1,6 +1,7 @@
 // A stand-in for the insurer's face-recognition application FRISTA as a Linux program. It shows
 // a login form (user box, password box, login button; Tab moves the focus, a click focuses a
-// box, Control+A and BackSpace clear it, Control+V pastes CLIPBOARD into it), then a dashboard
+// box, Control+A or Shift+Home selects its text, End drops the selection, BackSpace deletes the
+// selection or the last character, Control+V pastes CLIPBOARD into it), then a dashboard
 // with a card-number box, and appends what it received to the file KPS_FAKE_BIO_LOG:
 //   start env=<BIOMETRIC_* variables it was given, or "none">
 //   login user=<u> password=<p> ok|rejected
@@ -165,6 +166,7 @@ void on_key(XKeyEvent& event) {
     AppWindow& app = found->second;
     const KeySym sym = XLookupKeysym(&event, 0);
     const bool control = (event.state & ControlMask) != 0;
+    const bool shift = (event.state & ShiftMask) != 0;
     if (app.boxes.empty()) return;
     std::string& text = app.text[app.boxes[app.focus].name];
     if (sym == XK_Tab) {
@@ -176,8 +178,11 @@ void on_key(XKeyEvent& event) {
         } else {
             record("enter card=" + app.text["card"]);
         }
-    } else if (control && sym == XK_a) {
+    } else if ((control && sym == XK_a) || (shift && sym == XK_Home)) {
+        // The caret stays at the end of the text: either selects all of it.
         app.text["#selected"] = "1";
+    } else if (sym == XK_End) {
+        app.text["#selected"].clear();
     } else if (sym == XK_BackSpace) {
         if (app.text["#selected"] == "1") {
             text.clear();

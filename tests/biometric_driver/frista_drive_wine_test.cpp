@@ -27,6 +27,7 @@
 #include "run_process.h"
 #include "running_process.h"
 #include "wine_session_suite.h"
+#include "x_clipboard_reader.h"
 #include "x_clipboard_text.h"
 #include "x_properties.h"
 
@@ -39,6 +40,7 @@ using tools::eventually;
 
 const fs::path kFrista = KPS_FAKE_BIOMETRIC_WIN_DIR "/frista.exe";
 const fs::path kClipboardReader = KPS_FAKE_BIOMETRIC_WIN_DIR "/clipboard.exe";
+const fs::path kClipboardListener = KPS_FAKE_BIOMETRIC_WIN_DIR "/listener.exe";
 // Characters that key senders and shells give a meaning to, quotes and blanks.
 const std::string kUser = "petugas+^%~(){}[]#'";
 const std::string kPassword = "ra hasia\"'{x}";
@@ -195,6 +197,102 @@ TEST_F(FristaDriveWine, APasteFristaNeverTakesFailsNamingTheStep) {
     EXPECT_EQ(log_.count("paste ignored card"), 2) << log_.text();
     expect_each_value_once(false, false);
     expect_clipboards_empty();
+}
+
+// How a box is left and who else gets a value, over one or more drives: each drive's exit, and
+// after a drive that succeeded the card box holds exactly that drive's card number (and a login
+// exactly the officer's values); no X client and no listener in FRISTA's prefix gets a value.
+struct PasteCase {
+    struct Drive {
+        std::string card;
+        int exit_code = 0;
+        std::string err_start;  // a failure's first line, up to the cause's varying end
+    };
+    std::string name;
+    std::map<std::string, std::string> fake;  // the stand-in's set-up
+    bool x_reader = false;  // an X client asks every new clipboard owner for its text
+    bool listener = false;  // a clipboard listener runs in FRISTA's prefix
+    std::vector<Drive> drives;
+};
+
+TEST_F(FristaDriveWine, EachPasteFillsItsBoxExactlyAndReachesFristaAlone) {
+    // Longer than every value: each paste leaves a shorter text than the box held.
+    const std::string left_over = "sisa petugas lama 0009900000782";
+    const std::string not_taken =
+        "kps-biometric-driver: FRISTA did not take the card number paste: it did not ask for the "
+        "text within 10 s";
+    const std::vector<PasteCase> cases = {
+        {"plain boxes that ignore Control+A, holding an earlier text, driven three times",
+         {{"KPS_FAKE_BIO_PLAIN_BOXES", "1"}, {"KPS_FAKE_BIO_FILLED", left_over}},
+         false,
+         false,
+         {{kCard}, {"0009900000790"}, {"0001112223334"}}},
+        {"an X client asking for every offer", {}, true, false, {{kCard}}},
+        {"a clipboard listener in FRISTA's prefix", {}, false, true, {{kCard}, {"0009900000790"}}},
+        {"a clipboard listener and a card box that never takes a paste",
+         {{"KPS_FAKE_BIO_START", "dashboard"}, {"KPS_FAKE_BIO_IGNORE_PASTES", "card 3"}},
+         false,
+         true,
+         {{kCard, 1, not_taken}}},
+    };
+    const std::vector<std::string> values = {kUser, kPassword, kCard, "0009900000790",
+                                             "0001112223334"};
+    for (const PasteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        end_session();
+        log_.clear();
+        const FakeAppLog listener_log(prefix_->folder() / "listener.log");
+        listener_log.clear();
+        std::optional<tools::RunningProcess> listener;
+        if (c.listener) {
+            listener.emplace(std::vector<std::string>{"wine", kClipboardListener.string()},
+                             env({{"KPS_FAKE_BIO_LOG", listener_log.path().string()}}));
+            ASSERT_TRUE(eventually([&] { return listener_log.count("listener ready") == 1; }))
+                << "the listener did not start: " << listener_log.text();
+        }
+        std::optional<tools::XClipboardReader> reader;
+        if (c.x_reader) {
+            reader.emplace();
+            ASSERT_TRUE(eventually([&] { return reader->ready(); }));
+        }
+        for (const auto& d : c.drives) {
+            SCOPED_TRACE("card " + d.card);
+            const auto result = drive(d.card, c.fake);
+            ASSERT_EQ(result.exit_code, d.exit_code) << result.err << log_.text();
+            if (d.exit_code != 0) {
+                EXPECT_TRUE(result.err.starts_with(d.err_start)) << result.err;
+                EXPECT_TRUE(result.err.ends_with("\nJendela dashboard FRISTA tidak aktif\n"))
+                    << result.err;
+                continue;
+            }
+            std::string card_box = "(never changed)";
+            for (const auto& line : log_.lines()) {
+                if (line.starts_with("card ")) card_box = line.substr(5);
+            }
+            EXPECT_EQ(card_box, d.card) << log_.text();
+        }
+        const bool logged_in = !c.fake.contains("KPS_FAKE_BIO_START");
+        for (const auto& line : log_.lines()) {
+            if (line.starts_with("login ")) {
+                EXPECT_EQ(line, kLoggedIn);
+            }
+        }
+        EXPECT_EQ(log_.count(kLoggedIn), logged_in ? 1 : 0) << log_.text();
+        expect_clipboards_empty();
+        if (reader) {
+            reader->stop();
+            EXPECT_EQ(reader->texts(), std::vector<std::string>{}) << "an X client got a value";
+            EXPECT_GE(reader->refusals(), 1) << "the X client never asked for a value";
+        }
+        if (listener) {
+            const auto reads = listener_log.lines();
+            for (const auto& value : values) {
+                EXPECT_EQ(std::ranges::count(reads, "listener " + value), 0)
+                    << "the listener got " << value;
+            }
+            EXPECT_GE(reads.size(), 2u) << "the listener never read the clipboard";
+        }
+    }
 }
 
 // After a login, Wine's own notepad of the same prefix pastes nothing of it over a text typed

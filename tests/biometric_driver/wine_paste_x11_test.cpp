@@ -10,15 +10,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "eventually.h"
@@ -28,6 +24,7 @@
 #include "running_process.h"
 #include "wine_clipboard.h"
 #include "wine_prefix.h"
+#include "x_clipboard_reader.h"
 #include "x_clipboard_text.h"
 #include "x_properties.h"
 #include "x_session_suite.h"
@@ -40,55 +37,6 @@ using namespace std::chrono_literals;
 
 const std::string kUser = "petugas01";
 const std::string kPassword = "ra hasia\"'{x}+^%~";
-
-// A plain X client that asks every new CLIPBOARD owner for its text, on a thread of its own.
-class ClipboardReader {
-  public:
-    ClipboardReader() : thread_([this] { run(); }) {}
-    ~ClipboardReader() { stop(); }
-    void stop() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-    }
-    bool ready() const { return ready_; }
-    std::vector<std::string> texts() {
-        std::lock_guard lock(mutex_);
-        return texts_;
-    }
-    int refusals() const { return refusals_; }
-
-  private:
-    void run() {
-        Display* display = XOpenDisplay(nullptr);
-        if (display == nullptr) return;
-        const Window window =
-            XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-        const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
-        ready_ = true;
-        Window last_owner = None;
-        while (!stop_) {
-            const Window owner = XGetSelectionOwner(display, clipboard);
-            if (owner != None && owner != last_owner) {
-                if (auto text = tools::clipboard_text(display, window)) {
-                    std::lock_guard lock(mutex_);
-                    texts_.push_back(*text);
-                } else {
-                    ++refusals_;
-                }
-            }
-            last_owner = owner;
-            std::this_thread::sleep_for(2ms);
-        }
-        XCloseDisplay(display);
-    }
-
-    std::atomic<bool> stop_ = false;
-    std::atomic<bool> ready_ = false;
-    std::atomic<int> refusals_ = 0;
-    std::mutex mutex_;
-    std::vector<std::string> texts_;
-    std::thread thread_;
-};
 
 class WinePasteX11 : public tools::XSessionSuite {
   protected:
@@ -144,10 +92,9 @@ TEST_F(WinePasteX11, ThePasswordReachesNotepadThroughItsWineSessionAndNoOtherCli
                 tools::eventually([&] { return ensure_active(*desktop, app); }))
         << "notepad did not become the active window";
 
-    ClipboardReader reader;
+    tools::XClipboardReader reader;
     ASSERT_TRUE(tools::eventually([&] { return reader.ready(); }));
-    // A plain value is served to every client: the reader was in a position to take it. The
-    // password replaces it and goes to notepad alone.
+    // Both values go to notepad alone; the password replaces the user name.
     const auto session = WineSessionClipboard::of(app.pid);
     ASSERT_NE(session, nullptr);
     const auto user = paste_exact_text(*desktop, app, kUser, false, session.get());
@@ -155,9 +102,8 @@ TEST_F(WinePasteX11, ThePasswordReachesNotepadThroughItsWineSessionAndNoOtherCli
     const auto password = paste_exact_text(*desktop, app, kPassword, true, session.get());
     EXPECT_TRUE(password) << password.error();
     reader.stop();
-    EXPECT_GE(std::ranges::count(reader.texts(), kUser), 1) << "the reader never read a paste";
-    EXPECT_EQ(std::ranges::count(reader.texts(), kPassword), 0) << "another client got it";
-    EXPECT_GE(reader.refusals(), 1) << "the reader never asked for the password";
+    EXPECT_EQ(reader.texts(), std::vector<std::string>{}) << "another client got a value";
+    EXPECT_GE(reader.refusals(), 1) << "the reader never asked for a value";
 
     // Read notepad's text back: select it all and copy it; Wine then offers it as CLIPBOARD.
     ASSERT_TRUE(ensure_active(*desktop, app));

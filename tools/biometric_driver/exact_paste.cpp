@@ -35,6 +35,7 @@ constexpr milliseconds kTakeUpQuiet = 25ms;
 constexpr milliseconds kEmptyLimit = 2000ms;
 
 constexpr std::string_view kInactive = "its window is not the active one";
+constexpr std::string_view kNotAsked = "it did not ask for the text within 10 s";
 
 // How one offer of a paste ended: taken, or why not.
 struct OfferEnd {
@@ -64,6 +65,52 @@ auto taken_up(WineSessionClipboard& session, Shows shows) {
     };
 }
 
+// Empties the focused box whatever its kind: Control+A selects the whole text in most boxes but
+// Windows' own EDIT box ignores it; End and Shift+Home select the whole line in every
+// single-line box, and BackSpace deletes the selection.
+void clear_box(DriverDesktop& desktop) {
+    desktop.windows.press_keys({keysym::kControl, keysym::kA});
+    desktop.windows.press_keys({keysym::kEnd});
+    desktop.windows.press_keys({keysym::kShift, keysym::kHome});
+    desktop.windows.press_keys({keysym::kBackSpace});
+}
+
+// Under Wine the session's clipboard process fetches the text for whichever program of the
+// session pastes: the text goes only to a paste made after Control+V by a program the helper
+// cannot tell from the application (the application itself, or a program that opened the
+// clipboard without a window). Every other request is refused, and the programs refused are
+// named for the cause.
+class SessionGate {
+  public:
+    SessionGate(WineSessionClipboard& session, const AppWindow& app)
+        : session_(session), app_(app) {}
+    void pressed() { pressed_ = true; }
+    bool operator()() {
+        if (!pressed_) return refuse("a program of its Wine session before Control+V");
+        const auto opener = session_.opener(app_.id);
+        if (opener && opener->kind == WinClipboardOpener::Kind::other) {
+            return refuse(opener->program.empty() ? "another program of its Wine session"
+                                                  : opener->program);
+        }
+        return true;
+    }
+    // "; <who> asked for it and was refused", or nothing when nobody was.
+    std::string refusals() const {
+        return refused_.empty() ? "" : "; " + refused_ + " asked for it and was refused";
+    }
+
+  private:
+    bool refuse(const std::string& who) {
+        if (!refused_.contains(who)) refused_ += (refused_.empty() ? "" : ", ") + who;
+        return false;
+    }
+
+    WineSessionClipboard& session_;
+    const AppWindow& app_;
+    bool pressed_ = false;
+    std::string refused_;
+};
+
 // Under Wine: leaves the session's clipboard empty and the X clipboard without an owner. A
 // blank offer makes the session's clipboard process empty the session's clipboard; when the
 // session does not take that up in time, the helper empties it.
@@ -85,13 +132,16 @@ void empty_session_clipboard(DriverDesktop& desktop, const AppWindow& app,
 OfferEnd offer_paste(DriverDesktop& desktop, const AppWindow& app, const std::string& value,
                      bool secret, WineSessionClipboard* session) {
     platform::ClipboardOffer& clipboard = *desktop.clipboard;
-    desktop.windows.press_keys({keysym::kControl, keysym::kA});
-    desktop.windows.press_keys({keysym::kBackSpace});
+    clear_box(desktop);
     pause(25ms);
     // Under Wine, the session's clipboard is taken up afresh for this offer: it may show an
     // earlier text until then.
     const std::optional<WinClipboard> before = session != nullptr ? session->view() : std::nullopt;
-    if (!clipboard.take(value, secret, recipient_of(app))) {
+    std::optional<SessionGate> gate;
+    if (session != nullptr) gate.emplace(*session, app);
+    if (!clipboard.take(
+            value, secret, recipient_of(app),
+            gate ? platform::ClipboardOffer::Gate([&gate] { return (*gate)(); }) : nullptr)) {
         return {.why = "the X clipboard could not be taken"};
     }
     const auto not_taken = [&](std::string why) {
@@ -106,7 +156,8 @@ OfferEnd offer_paste(DriverDesktop& desktop, const AppWindow& app, const std::st
                                                    (!before || seen.sequence != before->sequence);
                                         }),
                                kTakeUpLimit)) {
-        return not_taken("its Wine session did not take up the clipboard within 10 s");
+        return not_taken("its Wine session did not take up the clipboard within 10 s" +
+                         gate->refusals());
     }
     // The focus may have moved meanwhile: the paste key is pressed only into the application's
     // window.
@@ -114,6 +165,7 @@ OfferEnd offer_paste(DriverDesktop& desktop, const AppWindow& app, const std::st
         clipboard.release();
         return {.inactive = true, .why = std::string(kInactive)};
     }
+    if (gate) gate->pressed();
     desktop.windows.press_keys({keysym::kControl, keysym::kV});
     const auto pressed = Clock::now();
     // Done once the application has the text and, under Wine, has let go of the session's
@@ -126,7 +178,7 @@ OfferEnd offer_paste(DriverDesktop& desktop, const AppWindow& app, const std::st
     };
     clipboard.serve_until(pasted, kPasteLimit);
     if (!clipboard.progress().delivered) {
-        return not_taken("it did not ask for the text within 10 s");
+        return not_taken(std::string(kNotAsked) + (gate ? gate->refusals() : ""));
     }
     clipboard.release();
     return {.taken = true};

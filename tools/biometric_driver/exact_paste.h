@@ -11,14 +11,17 @@ namespace kps::biometric_driver {
 
 class WineSessionClipboard;
 
-// Clears the focused box (Control+A, BackSpace) and pastes `value` into it. Nothing for an
-// empty value. Every key goes to the application's window. A `secret` is marked for clipboard
-// managers and served to the application alone (takes_pastes_for).
+// Empties the focused box (Control+A, End, Shift+Home, BackSpace: a box that ignores Control+A
+// is emptied too) and pastes `value` into it. Nothing for an empty value. Every key goes to the
+// application's window. The text is served to the application alone (takes_pastes_for); a
+// `secret` is also marked for clipboard managers.
 //
 // For an application under Wine, `session` is its Wine session's clipboard: Control+V is
-// pressed only once the session has taken up the offer, and after the paste the session's
-// clipboard is emptied as well as the X clipboard. A paste the application did not ask for is
-// offered once more, into the box cleared again; a paste it took is never made twice.
+// pressed only once the session has taken up the offer; the text is served only after
+// Control+V, and never for a program of the session that the Windows helper sees is another
+// than the application; after the paste the session's clipboard is emptied as well as the X
+// clipboard. A paste the application did not ask for is offered once more, into the box
+// emptied again; a paste it took is never made twice.
 //
 // Done only when the application took the text; why the first offer was not taken when it
 // took the second. Fails, with the cause, when its window is not the active one (ensure_active;

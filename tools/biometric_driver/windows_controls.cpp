@@ -285,4 +285,24 @@ std::expected<WinClipboard, std::string> WindowsControls::view_clipboard() {
     return view;
 }
 
+// opener\tnone | opener\tapp | opener\tother\t<program>
+std::expected<WinClipboardOpener, std::string> WindowsControls::clipboard_opener(
+    std::uint32_t app_window) {
+    const auto line = ask({"opener " + std::to_string(app_window) + "\n"});
+    if (!line) return std::unexpected(line.error());
+    const auto parts = fields(*line);
+    if (parts.size() == 2 && parts[0] == "opener" && parts[1] == "none") {
+        return WinClipboardOpener{};
+    }
+    if (parts.size() == 2 && parts[0] == "opener" && parts[1] == "app") {
+        return WinClipboardOpener{.kind = WinClipboardOpener::Kind::app};
+    }
+    if (parts.size() == 3 && parts[0] == "opener" && parts[1] == "other") {
+        return WinClipboardOpener{.kind = WinClipboardOpener::Kind::other,
+                                  .program = std::string(parts[2])};
+    }
+    if (line->starts_with("error ")) return std::unexpected(line->substr(6));
+    return give_up("the Windows helper is out of step: " + *line);
+}
+
 }  // namespace kps::biometric_driver

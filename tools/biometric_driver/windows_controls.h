@@ -72,6 +72,15 @@ struct WinClipboard {
     std::uint32_t sequence = 0;  // counts its changes
 };
 
+// Which program of the Wine session holds its clipboard open: a paste holds it while its text
+// is fetched, so this names the program a text is fetched for.
+struct WinClipboardOpener {
+    // none: it is not open, or was opened without a window, which names no program.
+    enum class Kind { none, app, other };
+    Kind kind = Kind::none;
+    std::string program;  // for `other`: its program name, as platform::program_name
+};
+
 // One helper process, for one application. Every request is bounded: a helper that does not
 // answer in time is ended, and this call and every later one fail.
 class WindowsControls {
@@ -119,6 +128,9 @@ class WindowsControls {
     // What the clipboard of the application's Wine session shows; the helper neither opens it
     // nor takes any text from it.
     std::expected<WinClipboard, std::string> view_clipboard();
+    // Who holds the session's clipboard open, against the program of the window Wine shows as
+    // X window `app_window`.
+    std::expected<WinClipboardOpener, std::string> clipboard_opener(std::uint32_t app_window);
 
   private:
     explicit WindowsControls(std::unique_ptr<platform::PipedProgram> helper);

@@ -36,15 +36,24 @@ WindowsControls* WineSessionClipboard::helper() {
     return *helper_ ? &**helper_ : nullptr;
 }
 
+template <typename T>
+std::optional<T> WineSessionClipboard::answer(std::expected<T, std::string> reply) {
+    if (reply) return std::move(*reply);
+    report_unseen(reply.error());
+    helper_ = std::unexpected(reply.error());
+    return std::nullopt;
+}
+
 std::optional<WinClipboard> WineSessionClipboard::view() {
     WindowsControls* controls = helper();
     if (controls == nullptr) return std::nullopt;
-    auto seen = controls->view_clipboard();
-    if (seen) return *seen;
-    // A helper that failed once is not asked again.
-    report_unseen(seen.error());
-    helper_ = std::unexpected(seen.error());
-    return std::nullopt;
+    return answer(controls->view_clipboard());
+}
+
+std::optional<WinClipboardOpener> WineSessionClipboard::opener(std::uint32_t app_window) {
+    WindowsControls* controls = helper();
+    if (controls == nullptr) return std::nullopt;
+    return answer(controls->clipboard_opener(app_window));
 }
 
 void WineSessionClipboard::clear() {

@@ -33,6 +33,9 @@ class WineSessionClipboard {
     // What the session's clipboard shows; none when the helper cannot tell (its failure is
     // reported once).
     std::optional<WinClipboard> view();
+    // Who holds the session's clipboard open, against the application's window `app_window`;
+    // none when the helper cannot tell (its failure is reported once).
+    std::optional<WinClipboardOpener> opener(std::uint32_t app_window);
     // Empties the session's clipboard through the helper, which leaves Wine offering that empty
     // clipboard on X. A failure is reported on standard error: the drive goes on.
     void clear();
@@ -41,6 +44,9 @@ class WineSessionClipboard {
     explicit WineSessionClipboard(pid_t app);
     // The helper once it has started; nullptr when it could not (reported once).
     WindowsControls* helper();
+    // The helper's answer; a helper that failed once is reported and not asked again.
+    template <typename T>
+    std::optional<T> answer(std::expected<T, std::string> reply);
 
     std::future<std::expected<WindowsControls, std::string>> starting_;
     std::optional<std::expected<WindowsControls, std::string>> helper_;

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "window_lookup.h"
+
 namespace kps::win_controls {
 
 ClipboardView view_clipboard() {
@@ -17,6 +19,14 @@ ClipboardView view_clipboard() {
         if (GetClipboardSequenceNumber() == before && GetOpenClipboardWindow() == holder) break;
     }
     return view;
+}
+
+ClipboardOpener clipboard_opener(DWORD app_process) {
+    const HWND holder = GetOpenClipboardWindow();
+    if (holder == nullptr) return {};
+    const DWORD process = process_of(holder);
+    if (process == app_process) return {.kind = ClipboardOpener::Kind::app};
+    return {.kind = ClipboardOpener::Kind::other, .program = program_name_of(process)};
 }
 
 }  // namespace kps::win_controls

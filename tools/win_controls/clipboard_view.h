@@ -4,7 +4,10 @@
 // through delayed rendering is not asked for on this helper's account.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
+#include <string>
 
 namespace kps::win_controls {
 
@@ -18,5 +21,15 @@ struct ClipboardView {
 
 // One consistent reading: taken again while the clipboard changes under it.
 ClipboardView view_clipboard();
+
+// Which program holds the clipboard open, told against the application's process. A paste holds
+// it while its text is fetched, so this names the program a text is fetched for. `none` when it
+// is not open or was opened without a window (OpenClipboard(NULL)), which names no program.
+struct ClipboardOpener {
+    enum class Kind { none, app, other };
+    Kind kind = Kind::none;
+    std::string program;  // for `other`: its program name
+};
+ClipboardOpener clipboard_opener(DWORD app_process);
 
 }  // namespace kps::win_controls

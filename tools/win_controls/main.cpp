@@ -22,6 +22,9 @@
 //   clear-clipboard                        → ok | error <why>
 //   clipboard                              → clipboard\t<held 0|1>\t<format count>\t
 //       <text 0|1>\t<sequence number>
+//   opener <x window>                      → opener\tnone | opener\tapp |
+//       opener\tother\t<program name>: who holds the clipboard open, against the program of
+//       the window Wine shows as that X window; or error nowindow
 // A text to set comes only this way, never in the arguments or the environment, and is wiped
 // once set.
 #include <windows.h>
@@ -184,6 +187,23 @@ std::string describe_clipboard() {
            flag(view.text) + "\t" + std::to_string(view.sequence) + "\n";
 }
 
+std::string describe_opener(std::string_view arguments) {
+    const auto x_window = number(arguments);
+    if (!x_window) return "error bad request\n";
+    const HWND window = window_of_x_window(*x_window);
+    if (window == nullptr) return "error nowindow\n";
+    const ClipboardOpener opener = clipboard_opener(process_of(window));
+    switch (opener.kind) {
+        case ClipboardOpener::Kind::app:
+            return "opener\tapp\n";
+        case ClipboardOpener::Kind::other:
+            return "opener\tother\t" + opener.program + "\n";
+        case ClipboardOpener::Kind::none:
+            break;
+    }
+    return "opener\tnone\n";
+}
+
 template <typename Action>
 std::string on_window(std::string_view arguments, Action action) {
     const auto window = window_handle(arguments);
@@ -222,6 +242,8 @@ int wmain() {
             pipe.reply(outcome(clear_clipboard()));
         } else if (command == "clipboard") {
             pipe.reply(describe_clipboard());
+        } else if (command == "opener") {
+            pipe.reply(describe_opener(arguments));
         } else {
             pipe.reply("error unknown request\n");
         }

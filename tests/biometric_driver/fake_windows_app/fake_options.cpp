@@ -44,7 +44,9 @@ FakeOptions FakeOptions::from_environment() {
         .position = position_from(env(L"KPS_FAKE_BIO_AT")),
         .second_title = env(L"KPS_FAKE_BIO_SECOND"),
         .paste_ignoring_box = ignored.substr(0, blank),
-        .pastes_to_ignore = blank == std::wstring::npos ? 0 : _wtoi(ignored.c_str() + blank + 1)};
+        .pastes_to_ignore = blank == std::wstring::npos ? 0 : _wtoi(ignored.c_str() + blank + 1),
+        .plain_boxes = env(L"KPS_FAKE_BIO_PLAIN_BOXES") == L"1",
+        .filled = env(L"KPS_FAKE_BIO_FILLED")};
 }
 
 }  // namespace kps::fake_win

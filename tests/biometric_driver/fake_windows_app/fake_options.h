@@ -19,6 +19,9 @@
 //                                  window of that title, with no controls, where its main window
 //                                  opens (above it)
 //   KPS_FAKE_BIO_IGNORE_PASTES=<box> <n>   the box ignores its first n pastes
+//   KPS_FAKE_BIO_PLAIN_BOXES=1     the boxes ignore Control+A, as Windows' own EDIT box does
+//   KPS_FAKE_BIO_FILLED=<text>     FRISTA's user box and card box open holding that text, as
+//                                  the last officer and patient left them
 #pragma once
 
 #include <windows.h>
@@ -43,6 +46,8 @@ struct FakeOptions {
     std::wstring second_title;  // empty: no second window
     std::wstring paste_ignoring_box;
     int pastes_to_ignore = 0;
+    bool plain_boxes = false;
+    std::wstring filled;
 
     static FakeOptions from_environment();
 

@@ -20,7 +20,7 @@ FakeOptions options;
 void open_dashboard() {
     const HWND dashboard =
         create_app_window(kDashboardClass, L"FRISTA - Pengenalan Wajah", 900, 500);
-    create_named_control(dashboard, L"EDIT", L"card", kBoxStyle, {});
+    create_named_control(dashboard, L"EDIT", L"card", kBoxStyle, {}, options.filled.c_str());
     place_in_client(child_named(dashboard, L"card"), 0.30, 0.42, 0.70, 0.58);
     record(L"dashboard");
     // The result pop-up of an earlier recognition is already up when the dashboard shows.
@@ -50,7 +50,7 @@ void lay_out_login(HWND window) {
 LRESULT CALLBACK login_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_CREATE:
-            create_named_control(window, L"EDIT", L"user", kBoxStyle, {});
+            create_named_control(window, L"EDIT", L"user", kBoxStyle, {}, options.filled.c_str());
             create_named_control(window, L"EDIT", L"password", kBoxStyle | ES_PASSWORD, {});
             create_named_control(window, L"BUTTON", L"login", WS_TABSTOP | BS_PUSHBUTTON, {},
                                  L"Login");

@@ -1,7 +1,8 @@
 // A Windows stand-in for the insurer's biometric applications, run under Wine by the tests:
 // built as "After.exe" (the fingerprint application, 64 and 32-bit), "frista.exe" (FRISTA) and
-// "clipboard.exe" (a reader of the Wine session's clipboard, clipboard_reader.h), it takes its
-// part from its own file name. Its controls are the system's standard EDIT, BUTTON and STATIC
+// "clipboard.exe" (a reader of the Wine session's clipboard, clipboard_reader.h) and
+// "listener.exe" (a listener to it, clipboard_listener.h), it takes its part from its own file
+// name. Its controls are the system's standard EDIT, BUTTON and STATIC
 // windows; Tab moves between them as in a dialog. It appends what it receives to the file
 // KPS_FAKE_BIO_LOG, starting with "start env=<the BIOMETRIC_* variables it was given,
 // comma-joined, or none>"; fingerprint_app.h and frista_app.h list the rest, and fake_options.h
@@ -12,6 +13,7 @@
 #include <string_view>
 
 #include "app_windows.h"
+#include "clipboard_listener.h"
 #include "clipboard_reader.h"
 #include "fake_log.h"
 #include "fake_options.h"
@@ -52,6 +54,7 @@ std::wstring own_name() {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const std::wstring name = own_name();
     if (name.starts_with(L"clipboard")) return read_clipboard();
+    if (name.starts_with(L"listener")) return listen_to_clipboard();
     record(L"start env=" + biometric_variables());
     const FakeOptions options = FakeOptions::from_environment();
     if (options.start == L"hidden") {
@@ -60,6 +63,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const bool fingerprint = name.starts_with(L"after");
     // FRISTA is no Windows Forms program: its controls have no names to give.
     answer_names(fingerprint && !options.no_names);
+    plain_boxes(options.plain_boxes);
     ignore_pastes(options.paste_ignoring_box, options.pastes_to_ignore);
     register_note_class();
     if (fingerprint) {

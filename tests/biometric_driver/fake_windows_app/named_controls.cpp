@@ -17,6 +17,7 @@ struct NamedControl {
 
 std::map<HWND, NamedControl> controls;
 bool names_answered = true;
+bool plain = false;
 std::wstring paste_ignoring_box;
 int pastes_to_ignore = 0;
 
@@ -54,7 +55,7 @@ LRESULT CALLBACK control_proc(HWND window, UINT message, WPARAM wparam, LPARAM l
             // Windows Forms and Tk boxes select their whole text on Control+A; Windows' own
             // box does not.
             if (wparam == 'A' && GetKeyState(VK_CONTROL) < 0) {
-                SendMessageW(window, EM_SETSEL, 0, -1);
+                if (!plain) SendMessageW(window, EM_SETSEL, 0, -1);
                 return 0;
             }
             if (wparam == VK_RETURN) {
@@ -65,8 +66,9 @@ LRESULT CALLBACK control_proc(HWND window, UINT message, WPARAM wparam, LPARAM l
             }
             break;
         case WM_CHAR:
-            // A single-line box beeps at the Return character that follows the key.
-            if (wparam == L'\r') return 0;
+            // A single-line box beeps at the Return character that follows the key; a plain
+            // box takes Control+A's character for nothing either.
+            if (wparam == L'\r' || (plain && wparam == 0x01)) return 0;
             break;
         case WM_PASTE:
             if (found->second.name == paste_ignoring_box && pastes_to_ignore > 0) {
@@ -115,6 +117,10 @@ std::wstring state_note(HWND control) {
 
 void answer_names(bool answer) {
     names_answered = answer;
+}
+
+void plain_boxes(bool plain_boxes) {
+    plain = plain_boxes;
 }
 
 void ignore_pastes(const std::wstring& name, int count) {

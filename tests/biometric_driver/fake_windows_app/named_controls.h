@@ -2,9 +2,9 @@
 // Forms control does, answering the registered message "WM_GETCONTROLNAME" the way Windows
 // Forms answers it (KPS_FAKE_BIO_NO_NAMES=1: they do not). Enter in a box is recorded
 // ("enter <name> <text>", with state_note) however it arrives, and handed to the box's own
-// handler; Control+A
-// selects a box's whole text, as in the applications' own boxes; a paste is made as the
-// system's box makes it, unless the box was told to ignore it.
+// handler; Control+A selects a box's whole text, as in the applications' own boxes, unless the
+// boxes are plain; a paste is made as the system's box makes it, unless the box was told to
+// ignore it.
 #pragma once
 
 #include <windows.h>
@@ -34,6 +34,10 @@ std::wstring state_note(HWND control);
 
 // Whether the controls answer with their names (read once from the environment).
 void answer_names(bool answer);
+
+// Plain boxes ignore Control+A, as Windows' own EDIT box does: only keys that move the caret or
+// delete act on their text.
+void plain_boxes(bool plain);
 
 // The box named `name` ignores its first `count` pastes (Control+V and WM_PASTE alike), as an
 // application busy elsewhere would: it does not ask the clipboard, and records "paste ignored

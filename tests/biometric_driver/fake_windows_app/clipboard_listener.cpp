@@ -1,0 +1,63 @@
+#include "clipboard_listener.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "fake_log.h"
+
+namespace kps::fake_win {
+namespace {
+
+constexpr wchar_t kListenerClass[] = L"KpsFakeClipboardListener";
+
+void read_text(HWND window) {
+    // Whoever changed the clipboard may still hold it for a moment.
+    for (int attempt = 0; !OpenClipboard(window); ++attempt) {
+        if (attempt == 100) {
+            record(L"listener busy");
+            return;
+        }
+        Sleep(10);
+    }
+    // Asking for the text makes Wine fetch it from the X clipboard's owner.
+    std::wstring text = L"none";
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT); data != nullptr) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data)); chars != nullptr) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    record(L"listener " + text);
+}
+
+LRESULT CALLBACK listener_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_CLIPBOARDUPDATE) {
+        read_text(window);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+}  // namespace
+
+int listen_to_clipboard() {
+    WNDCLASSW window_class{};
+    window_class.lpfnWndProc = listener_proc;
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.lpszClassName = kListenerClass;
+    RegisterClassW(&window_class);
+    const HWND window = CreateWindowExW(0, kListenerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                        nullptr, window_class.hInstance, nullptr);
+    if (window == nullptr || !AddClipboardFormatListener(window)) {
+        record(L"listener failed");
+        return 1;
+    }
+    record(L"listener ready");
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    return 0;
+}
+
+}  // namespace kps::fake_win
