@@ -122,6 +122,13 @@ class FingerprintDriveWine : public tools::WineSessionSuite {
             << "an application's window outlived it";
     }
 
+    // A case of a table starts with no application running and an empty log.
+    void begin_case() {
+        end_fakes();
+        started_.clear();
+        fs::remove(log_);
+    }
+
     std::map<std::string, std::string> env(std::map<std::string, std::string> extra = {}) const {
         extra.insert(prefix_->env().begin(), prefix_->env().end());
         extra.try_emplace("KPS_FAKE_BIO_LOG", log_.string());
@@ -312,9 +319,7 @@ TEST_F(FingerprintDriveWine, TheFormIsToldByItsControlsWhateverTheWindowLooksLik
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        end_fakes();
-        started_.clear();
-        fs::remove(log_);
+        begin_case();
         c.before(c.options);
         const fs::path app = c.what.starts_with("a Windows program") ? marked : kFake64;
         const auto patient = drive({.env = c.options, .app = app});
@@ -348,9 +353,7 @@ TEST_F(FingerprintDriveWine, ARefusedLoginFailsAndEntersNothingMore) {
 TEST_F(FingerprintDriveWine, NothingIsEnteredWhereTheControlsCannotBeNamed) {
     for (const bool running : {false, true}) {
         SCOPED_TRACE(running ? "already running" : "started by the drive");
-        end_fakes();
-        started_.clear();
-        fs::remove(log_);
+        begin_case();
         const std::map<std::string, std::string> nameless = {{"KPS_FAKE_BIO_NO_NAMES", "1"}};
         if (running) {
             ASSERT_NE(start_fake(kFake64, nameless), static_cast<Window>(None));
@@ -429,9 +432,7 @@ TEST_F(FingerprintDriveWine, AWindowOffTheScreenIsBroughtBackAndDriven) {
     const std::map<std::string, std::string> far_away = {{"KPS_FAKE_BIO_AT", "3000,2000"}};
     for (const bool logged_in : {false, true}) {
         SCOPED_TRACE(logged_in ? "already logged in" : "a fresh start");
-        end_fakes();
-        started_.clear();
-        fs::remove(log_);
+        begin_case();
         if (logged_in) {
             auto options = far_away;
             options["KPS_FAKE_BIO_START"] = "dashboard";
@@ -474,9 +475,7 @@ TEST_F(FingerprintDriveWine, ADashboardUnderAModalWindowIsNoDashboard) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        end_fakes();
-        started_.clear();
-        fs::remove(log_);
+        begin_case();
         std::map<std::string, std::string> options = {{"KPS_FAKE_BIO_MODAL", modal},
                                                       {"KPS_BIOMETRIC_TIME_SCALE", "0.5"}};
         if (c.running) {
@@ -517,9 +516,7 @@ TEST_F(FingerprintDriveWine, AModalWindowOpeningAfterTheDashboardStopsTheDrive) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        end_fakes();
-        started_.clear();
-        fs::remove(log_);
+        begin_case();
         const auto result = drive({.card = c.card,
                                    .env = {{"KPS_FAKE_BIO_MODAL", modal},
                                            {"KPS_FAKE_BIO_MODAL_AFTER", c.modal_after},
@@ -546,9 +543,7 @@ TEST_F(FingerprintDriveWine, OfTwoFittingWindowsTheOneShowingTheControlsIsDriven
                                                         {"KPS_FAKE_BIO_SECOND", second}};
     for (const bool logged_in : {false, true}) {
         SCOPED_TRACE(logged_in ? "already logged in" : "a fresh start");
-        end_fakes();
-        started_.clear();
-        fs::remove(log_);
+        begin_case();
         if (logged_in) {
             auto running = options;
             running["KPS_FAKE_BIO_START"] = "dashboard";
@@ -578,9 +573,7 @@ TEST_F(FingerprintDriveWine, OfCardBoxesOfOneNameTheUsableOneTakesTheCardNumber)
     for (const Case& c : {Case{"hidden,usable", true}, Case{"usable,hidden", true},
                           Case{"hidden,disabled", false}}) {
         SCOPED_TRACE(c.boxes);
-        end_fakes();
-        started_.clear();
-        fs::remove(log_);
+        begin_case();
         const std::map<std::string, std::string> options = {{"KPS_FAKE_BIO_CARD_BOXES", c.boxes},
                                                             {"KPS_BIOMETRIC_TIME_SCALE", "0.5"}};
         auto running = options;
@@ -609,9 +602,7 @@ TEST_F(FingerprintDriveWine, ADisabledCardBoxTakesNoCardNumber) {
     const std::map<std::string, std::string> disabled = {{"KPS_FAKE_BIO_CARD_BOXES", "disabled"}};
     for (const bool running : {true, false}) {
         SCOPED_TRACE(running ? "running" : "started by the drive");
-        end_fakes();
-        started_.clear();
-        fs::remove(log_);
+        begin_case();
         if (running) {
             auto options = disabled;
             options["KPS_FAKE_BIO_START"] = "dashboard";

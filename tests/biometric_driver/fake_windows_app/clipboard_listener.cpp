@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "clipboard_reader.h"
 #include "fake_log.h"
 
 namespace kps::fake_win {
@@ -11,25 +12,10 @@ namespace {
 
 constexpr wchar_t kListenerClass[] = L"KpsFakeClipboardListener";
 
+// Whoever changed the clipboard may still hold it for a moment.
 void read_text(HWND window) {
-    // Whoever changed the clipboard may still hold it for a moment.
-    for (int attempt = 0; !OpenClipboard(window); ++attempt) {
-        if (attempt == 100) {
-            record(L"listener busy");
-            return;
-        }
-        Sleep(10);
-    }
-    // Asking for the text makes Wine fetch it from the X clipboard's owner.
-    std::wstring text = L"none";
-    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT); data != nullptr) {
-        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data)); chars != nullptr) {
-            text = chars;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    record(L"listener " + text);
+    const auto text = clipboard_text(window);
+    record(text ? L"listener " + *text : L"listener busy");
 }
 
 LRESULT CALLBACK listener_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

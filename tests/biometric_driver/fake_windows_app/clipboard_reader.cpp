@@ -1,24 +1,15 @@
 #include "clipboard_reader.h"
 
-#include <windows.h>
-
-#include <string>
-
 #include "fake_log.h"
 
 namespace kps::fake_win {
 
-int read_clipboard() {
+std::optional<std::wstring> clipboard_text(HWND window) {
     // Another program may hold the clipboard for a moment while it copies or pastes.
-    for (int attempt = 0; !OpenClipboard(nullptr); ++attempt) {
-        if (attempt == 100) {
-            record(L"clipboard busy");
-            return 1;
-        }
+    for (int attempt = 0; !OpenClipboard(window); ++attempt) {
+        if (attempt == 100) return std::nullopt;
         Sleep(20);
     }
-    // Asking for the text makes Wine fetch it from the X clipboard's owner when it has only
-    // taken up the owner's list of targets.
     std::wstring text = L"none";
     if (const HANDLE data = GetClipboardData(CF_UNICODETEXT); data != nullptr) {
         if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data)); chars != nullptr) {
@@ -27,8 +18,13 @@ int read_clipboard() {
         }
     }
     CloseClipboard();
-    record(L"clipboard " + text);
-    return 0;
+    return text;
+}
+
+int read_clipboard() {
+    const auto text = clipboard_text(nullptr);
+    record(text ? L"clipboard " + *text : L"clipboard busy");
+    return text ? 0 : 1;
 }
 
 }  // namespace kps::fake_win
