@@ -44,7 +44,9 @@ TEST(Warmup, BothApplicationsInOrderWithTheirPauses) {
     }
     EXPECT_GE(seconds(*drives[0].end_ns, drives[1].start_ns), 1.5) << "pause between the two";
     EXPECT_GE(seconds(*drives[1].end_ns, ended), 1.0) << "pause after a success";
-    EXPECT_LT(seconds(began, ended), 6.0);
+    // Far above the 2.5 s of pauses and a loaded machine's driver starts, far below the 60 s
+    // a warm-up would spend waiting for a turn it never gets.
+    EXPECT_LT(seconds(began, ended), 30.0) << "the warm-up waited on something besides its pauses";
 }
 
 TEST(Warmup, FailuresAreListedPerApplication) {

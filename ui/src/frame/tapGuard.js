@@ -5,7 +5,8 @@ import { useLayoutEffect } from 'react';
 // drawn there. After something appears, presses close to the press that opened it are ignored
 // for a short time. Time and place are taken from the events themselves, not from the browser's
 // click count, which starts again when the second tap is a few pixels or a few hundred
-// milliseconds off. Keys (keyboard, barcode scanner) are never touched.
+// milliseconds off. Keys (keyboard, barcode scanner) are never held back; a key after a finished
+// tap means that what appears next was opened by the keys, and that tap guards nothing.
 export const TAP_GUARD_MS = 600;
 export const TAP_GUARD_PX = 40;
 
@@ -13,6 +14,7 @@ export const TAP_GUARD_PX = 40;
 export function createTapGuard({ ms = TAP_GUARD_MS, px = TAP_GUARD_PX } = {}) {
   let lastPress = null;
   let opening = null;
+  let pressing = false;
   return {
     // Something appeared: the last press that went through is what opened it.
     arm() {
@@ -26,7 +28,17 @@ export function createTapGuard({ ms = TAP_GUARD_MS, px = TAP_GUARD_PX } = {}) {
         return true;
       }
       lastPress = { t, x, y };
+      pressing = true;
       return false;
+    },
+    // The press that went through last has ended with its click.
+    released() {
+      pressing = false;
+    },
+    // A key: once the last tap has ended, it opened nothing that appears from now on. Keys
+    // between a press and its click (queued apart from the pointer's events) leave it be.
+    key() {
+      if (!pressing) lastPress = null;
     },
   };
 }
@@ -58,7 +70,13 @@ function onFollow(event) {
 // events in queues of their own, so a scanner's keys may arrive between a press and its click.
 function onClick(event) {
   if (ignoring && event.detail > 0) drop(event);
-  if (event.type === 'click') ignoring = false;
+  if (event.type !== 'click') return;
+  if (!ignoring && event.detail > 0) guard.released();
+  ignoring = false;
+}
+
+function onKey() {
+  guard.key();
 }
 
 const CAPTURE = { capture: true, passive: false };
@@ -71,6 +89,7 @@ export function installTapGuard(target = window) {
     ...FOLLOW_EVENTS.map((type) => [type, onFollow]),
     ['click', onClick],
     ['dblclick', onClick],
+    ['keydown', onKey],
   ];
   for (const [type, listener] of listeners) target.addEventListener(type, listener, CAPTURE);
   return () => {

@@ -1,5 +1,5 @@
 import { fireEvent, render, screen } from '@testing-library/react';
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { createTapGuard, installTapGuard, useTapGuardOnAppear } from './tapGuard.js';
@@ -27,6 +27,30 @@ describe('createTapGuard', () => {
     guard.arm();
     expect(guard.ignores(200, 52, 50)).toBe(true);
   });
+
+  // Each case: after a tap at 0 ms on (100, 100), its click and keys in the order given, something
+  // appears; whether a touch on the same spot at 150 ms and at 500 ms is ignored.
+  it.each([
+    ['keys after the click: the keys opened it', ['released', 'key'], [false, false]],
+    ['keys between the press and its click: the tap opened it', ['key', 'released'], [true, true]],
+    ['no key: the tap opened it', ['released'], [true, true]],
+  ])('%s', (_name, steps, expected) => {
+    const guard = createTapGuard();
+    guard.ignores(0, 100, 100);
+    for (const step of steps) guard[step]();
+    guard.arm();
+    expect([guard.ignores(150, 100, 100), guard.ignores(500, 100, 100)]).toEqual(expected);
+  });
+
+  it('lets what a tap opened keep its guard when keys open something more within its time', () => {
+    const guard = createTapGuard();
+    guard.ignores(0, 100, 100);
+    guard.released();
+    guard.arm();
+    guard.key();
+    guard.arm();
+    expect([guard.ignores(300, 100, 100), guard.ignores(1000, 100, 100)]).toEqual([true, false]);
+  });
 });
 
 // A tile that, when pressed, is replaced by a key at the same place, as a home tile by the
@@ -38,6 +62,17 @@ function TileThenKey({ onKey }) {
 function Key({ onKey }) {
   useTapGuardOnAppear();
   return <button onClick={onKey}>7</button>;
+}
+
+// A message that a scanner's Enter opens over the spot of the button that closed the last one.
+function ScanThenMessage({ onClose }) {
+  const [open, setOpen] = useState(false);
+  useEffect(() => {
+    const onKeyDown = (event) => event.key === 'Enter' && setOpen(true);
+    window.addEventListener('keydown', onKeyDown);
+    return () => window.removeEventListener('keydown', onKeyDown);
+  }, []);
+  return open ? <Key onKey={onClose} /> : <button onClick={() => {}}>close</button>;
 }
 
 describe('the tap guard on the page', () => {
@@ -79,5 +114,17 @@ describe('the tap guard on the page', () => {
     vi.advanceTimersByTime(600);
     tap(screen.getByText('7'), 205, 304);
     expect(onKey).toHaveBeenCalledTimes(2);
+  });
+
+  it('takes a tap at once on what a scan opened right after the last tap', () => {
+    const onClose = vi.fn();
+    vi.advanceTimersByTime(10_000); // past the guard an earlier case left on the page
+    render(<ScanThenMessage onClose={onClose} />);
+    tap(screen.getByText('close'), 200, 300);
+    vi.advanceTimersByTime(100);
+    for (const key of ['0', '0', '8', 'Enter']) fireEvent.keyDown(window, { key });
+    vi.advanceTimersByTime(100);
+    tap(screen.getByText('7'), 200, 300);
+    expect(onClose).toHaveBeenCalledTimes(1);
   });
 });
