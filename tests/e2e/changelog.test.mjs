@@ -11,7 +11,7 @@ let page;
 before(async () => {
   server = await startPageServer();
   browser = await launchKioskBrowser();
-  page = await browser.context.newPage();
+  page = await browser.newPage();
 });
 
 after(async () => {

@@ -84,7 +84,7 @@ after(async () => {
 });
 
 beforeEach(async () => {
-  page = await browser.context.newPage();
+  page = await browser.newPage();
   await page.goto(server.url);
   await page.waitForFunction(() => window.__kpsCalls.some((call) => call.cmd === 'set_kiosk_mode_cmd'));
   const config = await backend('get_app_config');
@@ -149,11 +149,21 @@ describe('Mobile JKN check-in', () => {
     await page.getByText('VALIDASI BIOMETRIK BPJS').waitFor();
     await page.getByText('TERKUNCI (COBA FRISTA DULU)').waitFor();
     await page.screenshot({ path: screenshotPath('jkn-biometric-choice.png') });
+    // The verification's notice stays for 1.5 s only: the page itself notes that it showed, so
+    // that a slow step here (a screenshot on a loaded machine) cannot miss it.
+    await page.evaluate(() => {
+      const notice = new MutationObserver(() => {
+        if (!document.body.textContent.includes('VALIDASI BIOMETRIK BERHASIL!')) return;
+        window.__verifiedShown = true;
+        notice.disconnect();
+      });
+      notice.observe(document.body, { childList: true, subtree: true, characterData: true });
+    });
     await page.getByText('PENGENALAN WAJAH (FRISTA)').click();
     await page.getByText('MENUNGGU SCAN WAJAH (FRISTA)').waitFor();
     await page.screenshot({ path: screenshotPath('jkn-biometric-wait.png') });
-    await page.getByText('VALIDASI BIOMETRIK BERHASIL!').waitFor();
     await page.getByText('PEMBUATAN SEP BERHASIL!').waitFor();
+    assert.equal(await page.evaluate(() => window.__verifiedShown), true, 'the verification notice never showed');
     await page.getByText('BUKTI REGISTRASI & SEP BPJS').waitFor();
     await page.getByText('0301R0011226V000404').first().waitFor();
     await page.screenshot({ path: screenshotPath('jkn-receipt.png') });

@@ -40,7 +40,7 @@ afterEach(async () => {
 
 beforeEach(async () => {
   await browser.context.clock.resume();
-  page = await browser.context.newPage();
+  page = await browser.newPage();
   await page.goto(server.url);
   // Start-up is done once the placement request has been answered.
   await page.waitForFunction(() => window.__kpsCalls.some((call) => call.cmd === 'set_kiosk_mode_cmd'));

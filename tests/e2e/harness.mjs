@@ -162,8 +162,17 @@ export async function launchKioskBrowser() {
   // A wait ends when what it waits for shows; this bound only turns a page that never gets there
   // into a failure naming what it waited for, and is far beyond any loaded machine's delay.
   context.setDefaultTimeout(WAIT_BOUND_MS);
+  let current = null;
   return {
     context,
+    // A new page, in place of the one this gave out before, which is closed: a page left open
+    // goes on polling the backend every 100 ms and running its screen's timers and frames beside
+    // the test's own page.
+    async newPage() {
+      await current?.close();
+      current = await context.newPage();
+      return current;
+    },
     async close() {
       await context.close();
       rmSync(profile, { recursive: true, force: true });

@@ -12,7 +12,7 @@ let page;
 before(async () => {
   server = await startPageServer();
   browser = await launchKioskBrowser();
-  page = await browser.context.newPage();
+  page = await browser.newPage();
 });
 
 after(async () => {

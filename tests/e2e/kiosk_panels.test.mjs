@@ -127,7 +127,7 @@ afterEach(async () => {
 
 beforeEach(async () => {
   await browser.context.clock.resume();
-  page = await browser.context.newPage();
+  page = await browser.newPage();
   await page.setViewportSize({ width: 1366, height: 768 });
   await page.goto(server.url);
   await started();

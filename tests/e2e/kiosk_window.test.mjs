@@ -122,7 +122,7 @@ async function measure() {
   const server = await startPageServer();
   const browser = await launchKioskBrowser();
   try {
-    const page = await browser.context.newPage();
+    const page = await browser.newPage();
     await page.goto(server.url);
     await page.waitForFunction(() => window.__kpsCalls.some((call) => call.cmd === 'set_kiosk_mode_cmd'));
     const backend = (cmd, args = {}) =>

@@ -154,7 +154,7 @@ afterEach(async () => {
 
 beforeEach(async () => {
   await browser.context.clock.resume();
-  page = await browser.context.newPage();
+  page = await browser.newPage();
   await page.goto(server.url);
   await started();
   await saveConfig();

@@ -36,7 +36,7 @@ after(async () => {
 });
 
 beforeEach(async () => {
-  page = await browser.context.newPage();
+  page = await browser.newPage();
   await page.goto(server.url);
   await page.waitForFunction(() => window.__kpsCalls.some((call) => call.cmd === 'set_kiosk_mode_cmd'));
 });

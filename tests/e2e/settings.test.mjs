@@ -47,7 +47,7 @@ async function closeAlert(title) {
 }
 
 beforeEach(async () => {
-  page = await browser.context.newPage();
+  page = await browser.newPage();
   await openKiosk(page, server.url);
 });
 

@@ -101,7 +101,7 @@ before(async () => {
   });
   server = await startPageServer({ devUpdaterKey: true });
   browser = await launchKioskBrowser();
-  page = await browser.context.newPage();
+  page = await browser.newPage();
   await openKiosk(page, server.url);
 });
 
