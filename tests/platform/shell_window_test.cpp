@@ -4,9 +4,12 @@
 // storage kept between starts, and
 // the process ending with 0 when the window is closed.
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +43,9 @@ class ShellWindow : public ::testing::Test {
             << "KPS_TEST_DISPLAY is not set: scripts/test starts Xvfb through "
                "scripts/services/xvfb.sh";
         display_ = display;
+        // WebKit's web and network processes outlive the window's process for a moment; as
+        // this process's orphans they can be waited for before the next start or the clean-up.
+        ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
         root_ = fs::temp_directory_path() / ("kps-shell-window-" + std::to_string(getpid()));
         fs::create_directories(root_ / "bin");
         opened_ = root_ / "opened.txt";
@@ -103,6 +109,12 @@ class ShellWindow : public ::testing::Test {
             kps::tools::run_process({KPS_X11_CLOSE_PATH, run.window_id}, {{"DISPLAY", display_}});
         EXPECT_EQ(closed.exit_code, 0) << closed.err;
         run.exit_code = harness.wait_exit(kps::tools::kReadyLimit);
+        EXPECT_TRUE(kps::tools::eventually([] {
+            pid_t ended;
+            while ((ended = waitpid(-1, nullptr, WNOHANG)) > 0) {
+            }
+            return ended < 0 && errno == ECHILD;
+        })) << "a WebKit process of the window did not end after it";
         return run;
     }
 
